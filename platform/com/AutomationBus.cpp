@@ -1,5 +1,7 @@
 #include "platform/com/AutomationBus.h"
 
+#include "platform/com/SievedBus.h"
+
 #include <gio/gio.h>
 
 #include <cinttypes>
@@ -54,16 +56,6 @@ std::string standardText(HRESULT code) {
     case CLASS_E_NOAGGREGATION: return "Class does not support aggregation (or class object is remote)";
     default: return "Error";
     }
-}
-
-// The session bus connection, kept for the rest of the process once used
-// (see the diagnostics channel: giving back the last reference would close
-// it on GLib's thread at some moment while the process may be ending).
-GDBusConnection* sessionBus(GError** error) {
-    static GDBusConnection* kept = nullptr;
-    if (!kept)
-        kept = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error);
-    return kept ? G_DBUS_CONNECTION(g_object_ref(kept)) : nullptr;
 }
 
 }  // namespace
@@ -584,7 +576,7 @@ std::unique_ptr<AutomationBus> AutomationBus::start(std::vector<ClassObject> cla
     state->graceMs = graceMs;
     state->maxCallBytes = maxCallBytes;
     state->log = std::move(log);
-    state->bus = sessionBus(&e);
+    state->bus = SievedSessionBus(&e);
     if (!state->bus) {
         if (error)
             *error = e ? e->message : "no session bus";

@@ -153,6 +153,13 @@ protected:
     // The same with the parameters built by the caller (the call takes them).
     std::string callWith(GDBusConnection* from, const std::string& path, const char* interface, const char* method,
                          GVariant* args) {
+        return callWithTimeout(from, path, interface, method, args, 60000);
+    }
+
+    // The same, waiting at most timeoutMs for the answer (a call that gets
+    // none answers with GLib's timeout error).
+    std::string callWithTimeout(GDBusConnection* from, const std::string& path, const char* interface,
+                                const char* method, GVariant* args, int timeoutMs) {
         std::atomic<bool> done{false};
         std::string answer;
         const std::string destination = server->uniqueName();
@@ -160,7 +167,7 @@ protected:
             GError* error = nullptr;
             GVariant* reply =
                 g_dbus_connection_call_sync(from, destination.c_str(), path.c_str(), interface, method, args, nullptr,
-                                            G_DBUS_CALL_FLAGS_NONE, 60000, nullptr, &error);
+                                            G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
             if (reply) {
                 gchar* text = g_variant_print(reply, FALSE);
                 answer = text;
@@ -300,6 +307,46 @@ TEST_F(Bus, AnswersPastTheBusBoundsAreErrorsAndTheConnectionStays) {
     EXPECT_EQ(callWith(client, echo, "org.vantor.IEcho", "Echo", nested(20)),
               "error org.vantor.Automation.Error 0x8007000E IEcho: arrays nested too deeply");
     EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count"), "(1,)");
+}
+
+// Messages the bus lets through but GLib cannot decode: an a(qv) nested
+// past the bus's own limit (the bus cuts its sender off), and a (qv) whose
+// value is variants holding arrays 31 deep, which passes the bus and is
+// past what GLib reads. Neither costs the server its connection: the
+// sender gets an error or no answer, and the server's objects answer the
+// next caller.
+TEST_F(Bus, AMessageTheServerCannotDecodeLeavesItsConnectionUp) {
+    const std::string echo = create();
+    const auto nestedArrays = [](int depth) {
+        GVariant* value = g_variant_new("(qv)", guint16(VT_I4), g_variant_new_int32(1));
+        for (int i = 1; i < depth; ++i) {
+            GVariant* list = g_variant_new_array(G_VARIANT_TYPE("(qv)"), &value, 1);
+            value = g_variant_new("(qv)", guint16(VT_ARRAY | VT_VARIANT), list);
+        }
+        return g_variant_new("(s@a(qv))", "t", g_variant_new_array(G_VARIANT_TYPE("(qv)"), &value, 1));
+    };
+    const auto variantsOfArrays = [](int depth) {
+        GVariant* inner = g_variant_new_int32(1);
+        for (int i = 0; i < depth; ++i)
+            inner = g_variant_new_variant(g_variant_new_array(nullptr, &inner, 1));
+        GVariant* value = g_variant_new("(qv)", guint16(VT_I4), inner);
+        return g_variant_new("(s@a(qv))", "t", g_variant_new_array(G_VARIANT_TYPE("(qv)"), &value, 1));
+    };
+    struct Case {
+        const char* name;
+        GVariant* args;
+    };
+    const Case cases[] = {{"a(qv) 22 deep", nestedArrays(22)}, {"variants of arrays 31 deep", variantsOfArrays(31)}};
+    for (const Case& c : cases) {
+        GDBusConnection* hostile = connect();
+        const std::string answer = callWithTimeout(hostile, echo, "org.vantor.IEcho", "Echo", c.args, 2000);
+        EXPECT_EQ(answer.rfind("error ", 0), 0u) << c.name << ": " << answer;
+        close(hostile);
+        GDBusConnection* next = connect();
+        EXPECT_EQ(call(next, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.name;
+        close(next);
+        EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.name;
+    }
 }
 
 TEST_F(Bus, ReleaseUnexportsTheObjectAndOnlyItsHolderMayRelease) {
