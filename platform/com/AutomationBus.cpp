@@ -364,6 +364,25 @@ GVariant* encodeResult(ParamType type, const VARIANT& result, const WireObjectPu
     return g_variant_new("()");
 }
 
+// Whether the answer can be put on the bus: GLib drops an answer it cannot
+// serialise with no more than a warning, and the caller would wait for it
+// until its own timeout.
+bool travels(GDBusMethodInvocation* invocation, GVariant* reply, std::string* why) {
+    GDBusMessage* message = g_dbus_message_new_method_reply(g_dbus_method_invocation_get_message(invocation));
+    g_dbus_message_set_body(message, reply);
+    gsize size = 0;
+    GError* error = nullptr;
+    guchar* blob = g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, &error);
+    g_object_unref(message);
+    const bool made = blob != nullptr;
+    g_free(blob);
+    if (made)
+        return true;
+    *why = error->message;
+    g_error_free(error);
+    return false;
+}
+
 // Calls the member with the arguments and answers the invocation.
 void invokeAndReturn(AutomationBus::State* state, IDispatch* object, const MemberInfo& member, Arguments& args,
                      ParamType resultType, const char* sender, GDBusMethodInvocation* invocation) {
@@ -386,6 +405,9 @@ void invokeAndReturn(AutomationBus::State* state, IDispatch* object, const Membe
         // The count above is from above; this is the encoded size itself.
         if (g_variant_get_size(reply) > state->maxCallBytes)
             returnError(invocation, E_OUTOFMEMORY, object->GetTypeTable().name, "the answer is too large");
+        else if (!travels(invocation, reply, &why))
+            returnError(invocation, DISP_E_TYPEMISMATCH, object->GetTypeTable().name,
+                        "the answer cannot travel on the bus: " + why);
         else
             g_dbus_method_invocation_return_value(invocation, reply);
         g_variant_unref(reply);

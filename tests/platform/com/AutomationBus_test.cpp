@@ -32,6 +32,7 @@ const InterfaceInfo& IEcho() {
             {4, "Count", MemberKind::PropertyGet, {}, ParamType::Long},
             {5, "Nest", MemberKind::Method, {{"depth", ParamType::Long}}, ParamType::SafeArray},
             {6, "Big", MemberKind::Method, {{"bytes", ParamType::Long}}, ParamType::Bstr},
+            {7, "Result", MemberKind::Method, {{"which", ParamType::Long}}, ParamType::Variant},
         }};
     return table;
 }
@@ -84,8 +85,52 @@ protected:
             result->vt = VT_BSTR;
             result->bstrVal = SysAllocStringUtf8(std::string(static_cast<std::size_t>(args[0].lVal), 'x'));
             return S_OK;
+        case 7: return result7(args[0].lVal, result);
         }
         return DISP_E_MEMBERNOTFOUND;
+    }
+
+    // The results a script's answer may hold: 0 nil, 1 a number, 2 a text,
+    // 3 a table, 4 an object a script returns (no automation object: empty),
+    // 5 a table holding nil and an object, 6 an automation object.
+    static HRESULT result7(LONG which, VARIANT* result) {
+        const auto number = [](VARIANT* v, double d) {
+            v->vt = VT_R8;
+            v->dblVal = d;
+        };
+        const auto list = [](VARIANT* v, ULONG count) {
+            v->vt = VT_ARRAY | VT_VARIANT;
+            v->parray = SafeArrayCreateVector(VT_VARIANT, 0, count);
+            return v->parray->pvData;
+        };
+        switch (which) {
+        case 0: result->vt = VT_NULL; break;
+        case 1: number(result, 42); break;
+        case 2:
+            result->vt = VT_BSTR;
+            result->bstrVal = SysAllocStringUtf8("x");
+            break;
+        case 3: {
+            VARIANT* items = list(result, 2);
+            number(&items[0], 1);
+            items[1].vt = VT_BSTR;
+            items[1].bstrVal = SysAllocStringUtf8("y");
+            break;
+        }
+        case 4: result->vt = VT_EMPTY; break;
+        case 5: {
+            VARIANT* items = list(result, 3);
+            number(&items[0], 1);
+            items[1].vt = VT_NULL;
+            items[2].vt = VT_EMPTY;
+            break;
+        }
+        case 6:
+            result->vt = VT_DISPATCH;
+            result->punkVal = make();
+            break;
+        }
+        return S_OK;
     }
 
 public:
@@ -216,6 +261,33 @@ TEST_F(Bus, MembersTakeTypedParametersAndTrailingOptionalVariantsTogether) {
     const std::string made = pathIn(call(client, echo, "org.vantor.IEcho", "Make"));
     EXPECT_EQ(made, "/org/vantor/Automation/object/2");
     EXPECT_EQ(server->liveObjects(), 2u);
+}
+
+// Every result is answered, the ones without a value (nil, an object a
+// script returns) as a marker byte, through the member and through Invoke.
+TEST_F(Bus, EveryResultIsAnswered) {
+    const std::string echo = create();
+    // Whole answers, but for the object's: a new path each time.
+    const char* const results[] = {
+        "((1, <byte 0x00>),)",
+        "((5, <42.0>),)",
+        "((8, <'x'>),)",
+        "((8204, <[(uint16 5, <1.0>), (8, <'y'>)]>),)",
+        "((0, <byte 0x00>),)",
+        "((8204, <[(uint16 5, <1.0>), (1, <byte 0x00>), (0, <byte 0x00>)]>),)",
+        "((9, <objectpath '/org/vantor/Automation/object/",
+    };
+    for (int which = 0; which < 7; ++which) {
+        const std::string n = std::to_string(which);
+        const std::string direct = call(client, echo, "org.vantor.IEcho", "Result", ("(" + n + ",)").c_str());
+        const std::string late =
+            call(client, echo, "org.vantor.Automation.Dispatch", "Invoke", ("(7, [(uint16 3, <" + n + ">)])").c_str());
+        EXPECT_EQ(direct.substr(0, std::strlen(results[which])), results[which]) << which;
+        EXPECT_EQ(late.substr(0, std::strlen(results[which])), results[which]) << which;
+    }
+    // What travels back as an argument comes in as it went.
+    EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Echo", "('t', [(uint16 1, <byte 0>), (0, <byte 0>)])"),
+              "([(8, <'t'>), (1, <byte 0x00>), (0, <byte 0x00>)],)");
 }
 
 TEST_F(Bus, BadCallsAnswerErrorsAndRunNothing) {
