@@ -19,6 +19,7 @@ struct VantorSieveInput {
     GInputStream parent_instance;
     GInputStream* base;
     win::BusSieve* sieve;
+    std::uint8_t* chunk;  // what one read from the socket fills
 };
 struct VantorSieveInputClass {
     GInputStreamClass parent_class;
@@ -78,12 +79,11 @@ constexpr gsize kChunkBytes = 64u << 10;
 // hands that out; a read's end, error or would-block is returned as is.
 template <typename Read>
 gssize readSieved(VantorSieveInput* self, void* buffer, gsize count, const Read& read) {
-    std::vector<std::uint8_t> chunk(kChunkBytes);
     while (!self->sieve->ready()) {
-        const gssize got = read(chunk.data(), chunk.size());
+        const gssize got = read(self->chunk, kChunkBytes);
         if (got <= 0)
             return got;
-        self->sieve->feed(chunk.data(), static_cast<std::size_t>(got));
+        self->sieve->feed(self->chunk, static_cast<std::size_t>(got));
     }
     return static_cast<gssize>(self->sieve->take(static_cast<std::uint8_t*>(buffer), count));
 }
@@ -140,6 +140,7 @@ gboolean sieveClose(GInputStream*, GCancellable*, GError**) { return TRUE; }
 void sieveFinalize(GObject* object) {
     VantorSieveInput* self = sieveInput(object);
     delete self->sieve;
+    delete[] self->chunk;
     g_clear_object(&self->base);
     G_OBJECT_CLASS(vantor_sieve_input_parent_class)->finalize(object);
 }
@@ -153,6 +154,7 @@ void vantor_sieve_input_class_init(VantorSieveInputClass* klass) {
 void vantor_sieve_input_init(VantorSieveInput* self) {
     self->base = nullptr;
     self->sieve = new win::BusSieve;
+    self->chunk = new std::uint8_t[kChunkBytes];
 }
 
 GPollableOutputStream* outputBase(gpointer stream) { return G_POLLABLE_OUTPUT_STREAM(busOutput(stream)->base); }
