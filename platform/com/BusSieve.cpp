@@ -1,28 +1,8 @@
 #include "platform/com/BusSieve.h"
 
-#include <gio/gio.h>
-
 #include <algorithm>
 
 namespace win {
-
-namespace {
-
-// The fixed part of a message header, from which GLib sizes the message.
-constexpr std::size_t kFixedHeaderBytes = 16;
-
-// Whether GLib's connection would read the message (no file descriptors
-// are ever negotiated on a sieved connection).
-bool decodable(const std::uint8_t* data, std::size_t size) {
-    GDBusMessage* message =
-        g_dbus_message_new_from_blob(const_cast<guchar*>(data), size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
-    if (!message)
-        return false;
-    g_object_unref(message);
-    return true;
-}
-
-}  // namespace
 
 void BusSieve::feed(const std::uint8_t* data, std::size_t size) {
     if (broken_) {
@@ -36,9 +16,9 @@ void BusSieve::feed(const std::uint8_t* data, std::size_t size) {
 void BusSieve::cut() {
     std::size_t at = 0;
     while (incoming_.size() - at >= kFixedHeaderBytes) {
-        const guchar* head = incoming_.data() + at;
-        const gssize needed = g_dbus_message_bytes_needed(const_cast<guchar*>(head), kFixedHeaderBytes, nullptr);
-        if (needed < static_cast<gssize>(kFixedHeaderBytes)) {
+        const std::uint8_t* head = incoming_.data() + at;
+        const std::ptrdiff_t needed = rules_.size(head);
+        if (needed < static_cast<std::ptrdiff_t>(kFixedHeaderBytes)) {
             broken_ = true;
             pass(head, incoming_.size() - at);
             at = incoming_.size();
@@ -47,7 +27,7 @@ void BusSieve::cut() {
         const std::size_t length = static_cast<std::size_t>(needed);
         if (incoming_.size() - at < length)
             break;
-        if (decodable(head, length))
+        if (rules_.readable(head, length))
             pass(head, length);
         else
             ++dropped_;

@@ -153,7 +153,7 @@ void vantor_sieve_input_class_init(VantorSieveInputClass* klass) {
 
 void vantor_sieve_input_init(VantorSieveInput* self) {
     self->base = nullptr;
-    self->sieve = new win::BusSieve;
+    self->sieve = new win::BusSieve(win::GLibMessageRules());
     self->chunk = new std::uint8_t[kChunkBytes];
 }
 
@@ -285,6 +285,19 @@ bool onUnixSocket(GIOStream* stream) {
 }  // namespace
 
 namespace win {
+
+BusSieve::Rules GLibMessageRules() {
+    return {[](const std::uint8_t* header) -> std::ptrdiff_t {
+                return g_dbus_message_bytes_needed(const_cast<guchar*>(header), BusSieve::kFixedHeaderBytes, nullptr);
+            },
+            [](const std::uint8_t* message, std::size_t size) {
+                GDBusMessage* read = g_dbus_message_new_from_blob(const_cast<guchar*>(message), size,
+                                                                  G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+                if (read)
+                    g_object_unref(read);
+                return read != nullptr;
+            }};
+}
 
 GDBusConnection* OpenSievedBus(const std::string& address, GError** error) {
     const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |

@@ -8,6 +8,8 @@
 // any other transport GLib connects as it does on its own, unsieved.
 #pragma once
 
+#include "platform/com/BusSieve.h"
+
 #include <functional>
 #include <string>
 
@@ -15,6 +17,11 @@ typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GError GError;
 
 namespace win {
+
+// GLib's rules for a sieve: messages sized as GLib sizes them (128 MiB at
+// most) and read as its connection reads them (no file descriptors are
+// ever negotiated on a sieved connection).
+BusSieve::Rules GLibMessageRules();
 
 // A new connection to the bus at the address (its Hello done); null with
 // *error set when there is none.

@@ -1,6 +1,6 @@
 #include "platform/com/WireVariant.h"
 
-#include <gio/gio.h>
+#include <glib.h>
 
 #include <cstring>
 

@@ -1,7 +1,9 @@
-// The sieve in front of GLib's bus connection: whole messages pass in any
-// pieces, one GLib cannot decode is dropped and the next still passes, and
-// a stream whose framing is broken passes as it came.
+// The sieve in front of GLib's bus connection, with GLib's rules: whole
+// messages pass in any pieces, one GLib cannot decode is dropped and the
+// next still passes, and a stream whose framing is broken passes as it came.
 #include "platform/com/BusSieve.h"
+
+#include "platform/com/SievedBus.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -74,7 +76,7 @@ TEST(BusSieve, PassesWhatGLibDecodesAndDropsWhatItCannot) {
     };
     for (const Case& c : cases)
         for (const std::size_t piece : {std::size_t(1), std::size_t(5), std::size_t(4096)}) {
-            BusSieve sieve;
+            BusSieve sieve(GLibMessageRules());
             EXPECT_EQ(through(sieve, c.in, piece), c.out) << c.name << ", pieces of " << piece;
             EXPECT_EQ(sieve.dropped(), c.dropped) << c.name << ", pieces of " << piece;
             EXPECT_EQ(sieve.waiting(), 0u) << c.name << ", pieces of " << piece;
@@ -83,7 +85,7 @@ TEST(BusSieve, PassesWhatGLibDecodesAndDropsWhatItCannot) {
 
 TEST(BusSieve, HoldsAMessageUntilItIsWhole) {
     const Bytes plain = messageWith(g_variant_new("(s)", "text"));
-    BusSieve sieve;
+    BusSieve sieve(GLibMessageRules());
     sieve.feed(plain.data(), plain.size() - 1);
     EXPECT_EQ(sieve.ready(), 0u);
     EXPECT_EQ(sieve.waiting(), plain.size() - 1);
