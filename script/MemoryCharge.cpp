@@ -90,17 +90,30 @@ MemoryCharge MemoryCharge::take(lua_State* L, std::size_t bytes, const char* wha
     return made;
 }
 
+namespace {
+
+// Charges the instance, unless it was charged before.
+void chargeInstance(lua_State* L, Instance* instance) {
+    if (instance->findAssociation<InstanceCharge>())
+        return;
+    MemoryCharge charge;
+    if (!MemoryCharge::tryTake(L, CallBudget::kInstanceBytes, charge))
+        refuse("a new " + instance->getClassName().toString(), CallBudget::kInstanceBytes);
+    instance->association<InstanceCharge>().charge = std::move(charge);
+}
+
+}  // namespace
+
 void MemoryCharge::chargeInstances(lua_State* L, Instance* root) {
+    chargeInstance(L, root);
+    // A new instance has no children: only a copy has a tree to walk.
+    if (!root->getChildren())
+        return;
     std::vector<Instance*> pending{root};
     while (!pending.empty()) {
         Instance* instance = pending.back();
         pending.pop_back();
-        if (!instance->findAssociation<InstanceCharge>()) {
-            MemoryCharge charge;
-            if (!tryTake(L, CallBudget::kInstanceBytes, charge))
-                refuse("a new " + instance->getClassName().toString(), CallBudget::kInstanceBytes);
-            instance->association<InstanceCharge>().charge = std::move(charge);
-        }
+        chargeInstance(L, instance);
         if (auto children = instance->getChildren())
             for (const auto& child : *children)
                 pending.push_back(child.get());
