@@ -1,4 +1,4 @@
-#include "support/XTestInput.h"
+#include "XTestInput.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_support {
+namespace vntui {
 
 namespace {
 
@@ -28,10 +28,10 @@ constexpr unsigned long kHeartbeat = 50;
 // Short names and names users write for keys whose keysym names differ.
 const std::map<std::string, std::string>& keyAliases() {
     static const std::map<std::string, std::string> aliases{
-        {"ctrl", "Control_L"},      {"control", "Control_L"}, {"shift", "Shift_L"},     {"alt", "Alt_L"},
-        {"super", "Super_L"},       {"esc", "Escape"},        {"enter", "Return"},      {"del", "Delete"},
-        {"backspace", "BackSpace"}, {"pageup", "Prior"},      {"pagedown", "Next"},     {"pgup", "Prior"},
-        {"pgdn", "Next"},           {"printscreen", "Print"}, {"capslock", "Caps_Lock"}};
+        {"ctrl", "Control_L"},      {"control", "Control_L"}, {"shift", "Shift_L"},      {"alt", "Alt_L"},
+        {"super", "Super_L"},       {"esc", "Escape"},        {"enter", "Return"},       {"del", "Delete"},
+        {"backspace", "BackSpace"}, {"pageup", "Prior"},      {"pagedown", "Next"},      {"pgup", "Prior"},
+        {"pgdn", "Next"},           {"printscreen", "Print"}, {"capslock", "Caps_Lock"}, {"apps", "Menu"}};
     return aliases;
 }
 
@@ -320,4 +320,4 @@ bool XTestInput::keyDown(const std::string& name) { return ready() && state->sin
 
 bool XTestInput::keyUp(const std::string& name) { return ready() && state->single(name, false); }
 
-}  // namespace testing_support
+}  // namespace vntui
