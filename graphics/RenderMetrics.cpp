@@ -1,6 +1,9 @@
 #include "graphics/RenderMetrics.h"
 
-#include "core/reflection/EnumDescriptor.h"
+#include "core/TextFormat.h"
+
+#include "GLV3D/GLCaps.h"
+#include "GLV3D/VideoMemory.h"
 
 #include <cstdio>
 
@@ -43,12 +46,48 @@ std::string frameRateManagerText(const RenderMetricsState& s) {
     return text;
 }
 
+// The renderer that draws: the scene-graph engine (over OpenGL) where the
+// window has one, whichever mode chose it, else the OpenGL view; the
+// driver's own strings follow when a GL context has been read.
+std::string rendererText(const RenderMetricsState& s) {
+    if (!s.hasEngine && s.mode == CRenderSettings::GraphicsMode::NoGraphics)
+        return "No Graphics";
+    std::string text = s.hasEngine ? "Scene graph engine (OpenGL)" : "OpenGL";
+    if (!s.driver.renderer.empty())
+        text += ": " + s.driver.renderer + (s.driver.driver.empty() ? "" : ", driver " + s.driver.driver);
+    return text;
+}
+
+std::string videoMemoryText(const RenderMetricsState& s) {
+    if (s.videoMemory <= 0)
+        return "unknown";
+    const std::string size = VNT::formatMemorySize64(static_cast<std::uint64_t>(s.videoMemory));
+    return s.driver.systemMemory ? size + " of system memory (software renderer)" : size;
+}
+
 }  // namespace
+
+RenderDriverFacts RenderDriverFacts::current() {
+    RenderDriverFacts facts;
+    if (!V3D::GLCaps::loaded())
+        return facts;
+    facts.renderer = V3D::GLCaps::renderer();
+    facts.driver = V3D::GLCaps::driverVersion();
+    facts.systemMemory =
+        isSoftwareRenderer(facts.renderer) && VNT::videoMemorySource() == VNT::VideoMemorySource::Renderer;
+    return facts;
+}
+
+bool RenderDriverFacts::isSoftwareRenderer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (renderer.find(name) != std::string::npos)
+            return true;
+    return false;
+}
 
 std::string renderMetricText(const std::string& name, const RenderMetricsState& s) {
     if (name == "graphicsMode")
-        return VNT::Reflection::EnumDesc<CRenderSettings::GraphicsMode>::singleton().nameOfValue(
-            static_cast<int>(s.mode));
+        return rendererText(s);
     if (name == "FRM")
         return frameRateManagerText(s);
     if (name == "Shadows") {
@@ -64,7 +103,7 @@ std::string renderMetricText(const std::string& name, const RenderMetricsState& 
     if (name == "bevels")
         return !s.hasEngine ? "N/A" : s.bevelsEnabled ? "On" : "Off";
     if (name == "videoMemory")
-        return std::to_string(s.videoMemory);
+        return videoMemoryText(s);
     if (name == "GfxTime") {
         if (!s.hasEngine)
             return "?";

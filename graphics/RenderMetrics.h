@@ -10,6 +10,19 @@
 #include <cstdint>
 #include <string>
 
+// What the GL driver says of itself: its renderer and driver version, and
+// whether the video memory figure is the machine's memory (what a software
+// renderer reports as its own).
+struct RenderDriverFacts {
+    std::string renderer;  // empty: no GL context has been read
+    std::string driver;
+    bool systemMemory = false;
+    // The facts of the GL context the process read (GLCaps); none before.
+    static RenderDriverFacts current();
+    // Whether a GL_RENDERER string names one of Mesa's software renderers.
+    static bool isSoftwareRenderer(const std::string& renderer);
+};
+
 struct RenderMetricsState {
     // The window's back end after any fallback.
     CRenderSettings::GraphicsMode mode = CRenderSettings::GraphicsMode::OpenGLStable;
@@ -31,7 +44,9 @@ struct RenderMetricsState {
     std::size_t shadowCasters = 0;
     // The engine's antialiasing state: 1 on, 2 off.
     int antialiasingState = 2;
+    // Bytes the driver reports; 0 when it reports none.
     std::int64_t videoMemory = 0;
+    RenderDriverFacts driver = RenderDriverFacts::current();
     // Smoothed seconds of the view's "3D CPU Total" stopwatch.
     double cpuTotalSeconds = 0;
     // Particles of the scene-graph adorn, when there is one.

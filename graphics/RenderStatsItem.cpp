@@ -118,4 +118,8 @@ void RenderStatsItem::update() {
     };
     for (const auto& m : memories)
         m.first->formatValue(static_cast<double>(m.second), "%s", VNT::formatMemorySize64(m.second).c_str());
+    // A driver that reports no video memory leaves the figure unknown, not
+    // zero.
+    if (read(counters.videoMemory) == 0)
+        video->formatValue(0.0, "%s", "unknown");
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,7 +89,9 @@ TEST_F(Feed, EachFrameCopiesTheViewsFiguresAndTheWindowsStopwatches) {
     chunks->update();
     EXPECT_GE(chunks->getValue(), 2.0) << "the two parts' chunks are live";
     render->update();
-    EXPECT_NE(std::string::npos, video->getValueString().find('B')) << video->getValueString();
+    // A size, or "unknown" where no driver reports one.
+    EXPECT_TRUE(std::regex_match(video->getValueString(), std::regex("[0-9]+[KMG]?B|unknown")))
+        << video->getValueString();
 
     // A part added later shows at the next frame only.
     VNT::Creatable<VNT::Instance>::createInstance<VNT::PartInstance>()->setParent(game->getWorkspace());

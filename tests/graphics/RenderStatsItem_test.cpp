@@ -147,7 +147,7 @@ TEST(RenderStatsItem, UpdateRewritesAggregationMemoryAndStateChanges) {
     auto bare = RenderStatsItem::create(record, {});
     bare->update();
     EXPECT_EQ("n/a", child(bare.get(), "Aggregation")->getValueString());
-    EXPECT_EQ("0B", child(child(bare.get(), "Memory"), "Video")->getValueString());
+    EXPECT_EQ("unknown", child(child(bare.get(), "Memory"), "Video")->getValueString());
 }
 
 }  // namespace

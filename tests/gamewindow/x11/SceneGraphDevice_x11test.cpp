@@ -238,12 +238,13 @@ TEST_F(SceneGraphGameWindow, AFrameDrawsTheTwoDPassAndFollowsTheSettings) {
 
     // The statistics texts the 2D pass asks the window for.
     SceneGraphMetrics metrics(*game->sceneGraphWindow(), game->windowMode());
-    EXPECT_EQ("OpenGL experimental", metrics.evaluate("graphicsMode"));
+    EXPECT_EQ(metrics.evaluate("graphicsMode").rfind("Scene graph engine (OpenGL)", 0), 0u)
+        << metrics.evaluate("graphicsMode");
     EXPECT_EQ("On", metrics.evaluate("bevels"));
     EXPECT_EQ("Off", metrics.evaluate("Shadows"));
     EXPECT_EQ("Off", metrics.evaluate("FRM"));
     EXPECT_EQ("0", metrics.evaluate("Particles"));
-    EXPECT_EQ("400000000", metrics.evaluate("videoMemory"));
+    EXPECT_EQ("400MB", metrics.evaluate("videoMemory"));
     game->setDataModel(nullptr);
     game->DestroyWindow();
 }
@@ -284,14 +285,14 @@ TEST_F(SceneGraphGameWindow, TheWindowAnswersTheSceneGraphsTextsAndTimesItsTwoDW
         const char* name;
         const char* pattern;
     } texts[] = {
-        {"graphicsMode", "OpenGL experimental"},
+        {"graphicsMode", "Scene graph engine \\(OpenGL\\).*"},
         {"FRM", "Off"},
         // The place's sun casts the parts' shadows.
         {"Shadows", "On  #casters=[1-9][0-9]*"},
         {"antiAliasing", "Off"},
         {"bevels", "On"},
         {"Particles", "0"},
-        {"videoMemory", "400000000"},
+        {"videoMemory", "400MB"},
         {"GfxTime", "[0-9]+\\.[0-9]ms \\([0-9]+\\.[0-9]fps\\)"},
         {"gfxtime", ""},
     };

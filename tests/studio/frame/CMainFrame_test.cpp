@@ -602,6 +602,26 @@ TEST_F(MainFrameLayout, StatusPanesShowMemoryAlwaysAndTheGamesFiguresWithADocume
     EXPECT_NE(statusText(main, 209).find('%'), std::string::npos) << statusText(main, 209);
 }
 
+// Each figure's pane is as wide as the widest text the figure shows needs.
+TEST_F(MainFrameLayout, StatusPanesFitTheWidestTextOfTheirFigures) {
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+    CSTKStatusBar& status = frame()->statusBar();
+    const struct {
+        win::UINT id;
+        const char* widest;
+    } cases[] = {{187, "t 0.03333"}, {187, "t 1234"}, {190, "0.333fps"},  {190, "59.9fps"},
+                 {209, "100.00%"},   {209, "99.5%"},  {188, "TEX 999MB"}, {189, "VAR 999MB"}};
+    for (const auto& c : cases) {
+        const int index = status.CommandToIndex(c.id);
+        ASSERT_GE(index, 0) << c.id;
+        const int width = status.GetPane(index)->m_cxText;
+        status.SetPaneText(index, c.widest);
+        status.UpdatePaneWidth(index);
+        EXPECT_LE(status.GetPane(index)->m_cxText, width) << c.widest;
+        status.SetPaneWidth(index, width);
+    }
+}
+
 // The palette's control in the fill button's drop-down.
 CVantorControlColorSelector* palette(CMainFrame* main) {
     CSTKToolBar* mouse = main->toolBar(135);
