@@ -1,5 +1,7 @@
 #include "physics/kernel/KernelWorkers.h"
 
+#include "physics/FloatMode.h"
+#include "physics/kernel/FlushDenormals.h"
 #include "physics/kernel/Kernel.h"
 #include "platform/crash/ThreadSignalStack.h"
 
@@ -216,3 +218,24 @@ TEST(KernelWorkers, UsageCountsRunsChunksAndTheCallersWait) {
 }
 
 }  // namespace
+
+// Every chunk computes in the kernel's floating-point mode, whichever thread
+// takes it (the caller's included), and the caller has its own mode back
+// after the run.
+TEST(KernelWorkers, EveryChunkComputesInTheKernelsMode) {
+    const unsigned int callerMode = 0x1f80u;
+    for (int threads : {1, 4}) {
+        KernelWorkers workers(threads);
+        const test::FloatControlScope caller(callerMode);
+        for (int run = 0; run < 20; ++run) {
+            std::vector<int> on(64, -1);
+            workers.run(64, [&on](int begin, int end) {
+                for (int i = begin; i < end; ++i)
+                    on[static_cast<std::size_t>(i)] = FlushDenormals::isOn() ? 1 : 0;
+            });
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(1, on[static_cast<std::size_t>(i)]) << threads << " threads, run " << run << ", index " << i;
+            ASSERT_EQ(callerMode, test::floatControl()) << threads << " threads, run " << run;
+        }
+    }
+}
