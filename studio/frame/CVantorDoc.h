@@ -158,6 +158,8 @@ private:
 
     // InitializeDocument; a failure is logged and shown, and answers false.
     bool initializeOrReport();
+    // Switches the game's undo history on, but in a locked play mode.
+    void startUndoHistory(DataModel& dataModel);
     void releaseVerbs();
     bool isNetworkClientOnly() const;
 

@@ -3,6 +3,7 @@
 #include "core/ServiceProvider.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
+#include "editing/ChangeHistoryService.h"
 #include "network/players/Players.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
@@ -63,6 +64,12 @@ void DocumentRunControl::reset(DataModel& dataModel) {
         std::istringstream in(*copy);
         SerializerV2().loadXML(in, &dataModel);
     }
+    // The place as it was before the run is where the builder's history
+    // starts again: the reloaded instances are its base, not an edit that
+    // the first Undo after the reset would take away with the builder's
+    // own first change.
+    if (auto* history = dataModel.ServiceProvider::find<ChangeHistoryService>())
+        history->resetToBase();
 }
 
 }  // namespace VNT
