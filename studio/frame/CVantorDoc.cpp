@@ -19,6 +19,7 @@
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
 #include "core/Visit.h"
+#include "core/Security.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/verbs/StudioVerbs.h"
 #include "network/players/Players.h"
@@ -565,6 +566,9 @@ void CVantorDoc::startUndoHistory(DataModel& dataModel) {
     const PlayModeFrame* frame = mainPlayModeFrame();
     if (frame && frame->isPlayModeLocked())
         return;
+    // The studio switches its own document's history on, whoever asked
+    // for the document (a menu, the automation server, a page's script).
+    Security::Impersonator studio(1);
     if (auto* history = dataModel.ServiceProvider::create<ChangeHistoryService>())
         history->setEnabled(true);
 }
