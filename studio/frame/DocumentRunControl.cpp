@@ -9,12 +9,18 @@
 #include "world/model/RunService.h"
 
 #include <sstream>
+#include <utility>
 
 namespace VNT {
 
 namespace {
 
 RunService* runServiceOf(DataModel& dataModel) { return dataModel.ServiceProvider::create<RunService>(); }
+
+DocumentRunControl::ResetObserver& resetObserver() {
+    static DocumentRunControl::ResetObserver observer;
+    return observer;
+}
 
 }  // namespace
 
@@ -58,6 +64,8 @@ void DocumentRunControl::reset(DataModel& dataModel) {
     if (!run || run->getRunState() == RS_STOPPED)
         return;
     run->setRunState(RS_STOPPED);
+    if (resetObserver())
+        resetObserver()(dataModel, false);
     dataModel.clearContent();
     std::unique_ptr<std::string> copy = std::move(snapshot);
     if (copy) {
@@ -70,6 +78,10 @@ void DocumentRunControl::reset(DataModel& dataModel) {
     // own first change.
     if (auto* history = dataModel.ServiceProvider::find<ChangeHistoryService>())
         history->resetToBase();
+    if (resetObserver())
+        resetObserver()(dataModel, true);
 }
+
+void DocumentRunControl::setResetObserver(ResetObserver observer) { resetObserver() = std::move(observer); }
 
 }  // namespace VNT

@@ -212,5 +212,142 @@ TEST_F(BuilderStudio, KeysReachTheStudioAfterTheExplorerHadTheFocus) {
     EXPECT_TRUE(waitUntil([&] { return savedParts(place) == original; })) << readBytes(place);
 }
 
+// A copy of the bricks place, started with a script "Builder" in its world.
+const char kAddAScript[] =
+    "local s = Instance.new('Script') s.Name = 'Builder' s.Source = 'print(1)' s.Parent = workspace";
+
+class BuilderPlace : public BuilderStudio {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(input.ready()) << input.problem();
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        ASSERT_TRUE(startStudio({place, "-Script", kAddAScript})) << err();
+    }
+
+    // The place's document window and the other one (an editor, a report).
+    std::unique_ptr<Shown> placeWindow() {
+        return find([](const Shown& w) { return w.text == "bricks.vntl" && w.id >= 65280; });
+    }
+    std::unique_ptr<Shown> otherDocumentWindow() {
+        return find([](const Shown& w) { return w.text != "bricks.vntl" && w.id >= 65281 && w.id < 65300; });
+    }
+    // Clicks the place's tab, the first of the document tabs.
+    bool clickThePlacesTab() {
+        const auto strip = find([](const Shown& w) { return w.cls == "VntMdiTabStrip"; });
+        if (!strip)
+            return false;
+        input.click(strip->rect[0] + 50, strip->rect[1] + 12);
+        return waitUntil([&] {
+            return find([](const Shown& w) { return w.parent == "0x0" && w.text == "Vantor - bricks.vntl"; }) !=
+                   nullptr;
+        });
+    }
+
+    const std::string place = home.path + "/bricks.vntl";
+};
+
+// File > Close of the place while another document's window was just
+// active: the studio goes on with its frame, ready for the next place.
+TEST_F(BuilderPlace, FileCloseAfterAnotherDocumentsWindowKeepsTheStudioRunning) {
+    const std::pair<const char*, std::function<void()>> others[] = {
+        {"script editor",
+         [&] {
+             vntui({"editor", "--open", "Builder"});
+         }},
+        {"statistics report", [&] { input.keys("shift+F1"); }},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.first);
+        if (!placeWindow()) {
+            vantor->terminate();
+            std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
+                                       std::filesystem::copy_options::overwrite_existing);
+            ASSERT_TRUE(startStudio({place, "-Script", kAddAScript})) << err();
+        }
+        other.second();
+        ASSERT_TRUE(waitUntil([&] { return otherDocumentWindow() != nullptr; })) << err();
+        ASSERT_TRUE(clickThePlacesTab());
+        ASSERT_TRUE(fileMenu('c'));
+        // The script made the place modified: No to saving it.
+        ASSERT_TRUE(waitUntil([&] { return find([](const Shown& w) { return w.cls == "#32770"; }) != nullptr; }));
+        input.keys("n");
+        EXPECT_TRUE(waitUntil([&] { return placeWindow() == nullptr; })) << err();
+        // The idle updates of the bars run over the frame without the place.
+        settle();
+        settle();
+        EXPECT_TRUE(running()) << err();
+        EXPECT_NE(find([](const Shown& w) { return w.cls == "MDICLIENT"; }), nullptr);
+    }
+}
+
+// Run, then Reset: the Explorer lists the place as before, the script
+// editor stays open, and the first edit after it can be undone.
+TEST_F(BuilderPlace, ResetKeepsTheExplorerTheEditorsAndAnUndoableFirstEdit) {
+    std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
+        << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertObject]\n\"ClassName\"=\"Part\"\n";
+    click(explorerItem("Workspace"));
+    input.keys("Right");
+    ASSERT_TRUE(waitUntil([&] { return explorerItem("Builder").first >= 0; })) << vntui({"tree"});
+    const std::string order = explorerOrder();
+    vntui({"editor", "--open", "Builder"});
+    ASSERT_TRUE(waitUntil([&] { return otherDocumentWindow() != nullptr; })) << err();
+    ASSERT_TRUE(clickThePlacesTab());
+    vntui({"command", "32966"});
+    ASSERT_TRUE(commandShows("32968", "enabled 1 checked 0 text \"\"\n"));
+    vntui({"command", "32968"});
+    ASSERT_TRUE(commandShows("32968", "enabled 0 checked 0 text \"\"\n"));
+    settle();
+    EXPECT_EQ(explorerOrder(), order);
+    EXPECT_NE(otherDocumentWindow(), nullptr) << "the script editor closed";
+
+    // Insert > Object... with Part chosen, then Ctrl+Z.
+    ASSERT_TRUE(clickThePlacesTab());
+    const auto frame = find([](const Shown& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_NE(frame, nullptr);
+    vntui({"post", frame->parent, "0x111", "32895", "0"});
+    ASSERT_TRUE(waitUntil([&] {
+        return find([](const Shown& w) { return w.cls == "#32770" && w.text == "Insert Object"; }) != nullptr;
+    }));
+    input.keys("Return");
+    ASSERT_TRUE(commandShows("57643", "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n"));
+    input.keys("ctrl+z");
+    EXPECT_TRUE(commandShows("57644", "enabled 1 checked 0 text \"&Redo Insert Object\\tCtrl+Y\"\n"));
+    EXPECT_TRUE(commandShows("57643", "enabled 0 checked 0 text \"&Undo \\tCtrl+Z\"\n"));
+    EXPECT_EQ(explorerOrder(), order);
+}
+
+// A place started without a file undoes its first insert.
+TEST_F(BuilderStudio, ANewPlaceUndoesItsFirstInsert) {
+    ASSERT_TRUE(input.ready()) << input.problem();
+    std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
+        << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertObject]\n\"ClassName\"=\"Part\"\n";
+    ASSERT_TRUE(startStudio({})) << err();
+    const auto frame = find([](const Shown& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_NE(frame, nullptr);
+    vntui({"post", frame->parent, "0x111", "32895", "0"});
+    ASSERT_TRUE(waitUntil([&] {
+        return find([](const Shown& w) { return w.cls == "#32770" && w.text == "Insert Object"; }) != nullptr;
+    }));
+    input.keys("Return");
+    ASSERT_TRUE(commandShows("57643", "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n"));
+    input.keys("ctrl+z");
+    EXPECT_TRUE(commandShows("57644", "enabled 1 checked 0 text \"&Redo Insert Object\\tCtrl+Y\"\n"));
+}
+
+// A dump an earlier run left, and no server: the studio starts with no
+// question waiting, says the report is kept, and File > Exit ends it.
+TEST_F(BuilderStudio, ACrashDumpWithoutAServerNeverWedgesTheStart) {
+    ASSERT_TRUE(input.ready()) << input.problem();
+    std::filesystem::create_directories(home.path + "/data/Vantor/logs");
+    std::ofstream(home.path + "/data/Vantor/logs/log_1a2b3 0.1.0.0.dmp") << "VANTOR CRASH DUMP 1\n";
+    ASSERT_TRUE(startStudio({})) << err();
+    ASSERT_TRUE(waitUntil([&] { return err().find("until a server address is set") != std::string::npos; })) << err();
+    EXPECT_EQ(find([](const Shown& w) { return w.cls == "#32770"; }), nullptr);
+    EXPECT_EQ(vntui({"command-ui", "57665"}), "enabled 1 checked 0 text \"\"\n");
+    ASSERT_TRUE(fileMenu('x'));
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    EXPECT_TRUE(std::filesystem::exists(home.path + "/data/Vantor/logs/log_1a2b3 0.1.0.0.dmp"));
+}
+
 }  // namespace
 }  // namespace first_hour
