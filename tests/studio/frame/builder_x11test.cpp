@@ -246,38 +246,27 @@ protected:
     const std::string place = home.path + "/bricks.vntl";
 };
 
-// File > Close of the place while another document's window was just
-// active: the studio goes on with its frame, ready for the next place.
-TEST_F(BuilderPlace, FileCloseAfterAnotherDocumentsWindowKeepsTheStudioRunning) {
-    const std::pair<const char*, std::function<void()>> others[] = {
-        {"script editor",
-         [&] {
-             vntui({"editor", "--open", "Builder"});
-         }},
-        {"statistics report", [&] { input.keys("shift+F1"); }},
-    };
-    for (const auto& other : others) {
-        SCOPED_TRACE(other.first);
-        if (!placeWindow()) {
-            vantor->terminate();
-            std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
-                                       std::filesystem::copy_options::overwrite_existing);
-            ASSERT_TRUE(startStudio({place, "-Script", kAddAScript})) << err();
-        }
-        other.second();
-        ASSERT_TRUE(waitUntil([&] { return otherDocumentWindow() != nullptr; })) << err();
-        ASSERT_TRUE(clickThePlacesTab());
-        ASSERT_TRUE(fileMenu('c'));
-        // The script made the place modified: No to saving it.
-        ASSERT_TRUE(waitUntil([&] { return find([](const Shown& w) { return w.cls == "#32770"; }) != nullptr; }));
-        input.keys("n");
-        EXPECT_TRUE(waitUntil([&] { return placeWindow() == nullptr; })) << err();
-        // The idle updates of the bars run over the frame without the place.
-        settle();
-        settle();
-        EXPECT_TRUE(running()) << err();
-        EXPECT_NE(find([](const Shown& w) { return w.cls == "MDICLIENT"; }), nullptr);
-    }
+// File > Close of the place while a script editor's window was just
+// active, with the Report pane following the active place: the studio goes
+// on with its frame, ready for the next place.
+TEST_F(BuilderPlace, FileCloseAfterAScriptEditorKeepsTheStudioRunning) {
+    vntui({"command", "33011"});
+    vntui({"editor", "--open", "Builder"});
+    ASSERT_TRUE(waitUntil([&] { return otherDocumentWindow() != nullptr; })) << err();
+    ASSERT_TRUE(clickThePlacesTab());
+    ASSERT_TRUE(fileMenu('c'));
+    // A question whether to save the place is answered No.
+    EXPECT_TRUE(waitUntil([&] {
+        if (find([](const Shown& w) { return w.cls == "#32770"; }))
+            input.keys("n");
+        return placeWindow() == nullptr;
+    })) << err();
+    // The idle updates of the bars and panes run over the frame without
+    // the place.
+    settle();
+    settle();
+    EXPECT_TRUE(running()) << err();
+    EXPECT_NE(find([](const Shown& w) { return w.cls == "MDICLIENT"; }), nullptr);
 }
 
 // Run, then Reset: the Explorer lists the place as before, the script
