@@ -14,6 +14,7 @@
 #include "studio/frame/CVantorModule.h"
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/BaseUrl.h"
+#include "studio/frame/CrashReportOffer.h"
 #include "studio/frame/DocTemplates.h"
 #include "studio/frame/DataFolder.h"
 #include "studio/frame/DocumentScripts.h"
@@ -44,7 +45,6 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
-#include "web/ErrorReportDialog.h"
 #include "web/Marshaller.h"
 
 #include <algorithm>
@@ -290,17 +290,23 @@ constexpr win::UINT kSecondButtonDefault = 0x100;
 
 void CVantorApp::OnReportCrashes() {
     const std::string folder = MainLogManager::logsFolder();
-    if (!hasCrashDumps(folder) || !uploader)
+    if (!uploader)
         return;
     const std::string url = baseUrl() + "/Error/Dmp.ashx";
-    switch (DebugSettings::singleton()->getErrorReporting()) {
-    case DebugSettings::Report: uploader->uploadErrorFiles(folder, url); break;
-    case DebugSettings::Prompt:
+    switch (crashReportStep(hasCrashDumps(folder), DebugSettings::singleton()->getErrorReporting(), baseUrl())) {
+    case CrashReportStep::Nothing: break;
+    case CrashReportStep::NoServer:
+        StandardOut::singleton()->print(MessageType::Warning, "%s", kCrashReportNoServerText);
+        break;
+    case CrashReportStep::Send: uploader->uploadErrorFiles(folder, url); break;
+    case CrashReportStep::Ask:
         // The server's report page asks, and sends or discards through its
         // App object.
         if (web::webViewsShowPages()) {
-            CErrorReportDialog dialog(GetMainWnd());
+            CCrashReportDialog dialog(GetMainWnd());
             dialog.DoModal();
+            if (dialog.timedOut())
+                StandardOut::singleton()->print(MessageType::Warning, "%s", kCrashReportTimedOutText);
             break;
         }
         // Without web pages, a question box. "No" is the default
@@ -312,7 +318,6 @@ void CVantorApp::OnReportCrashes() {
         else
             collectCrashFiles(folder);
         break;
-    default: break;
     }
 }
 

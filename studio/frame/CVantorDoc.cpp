@@ -19,6 +19,7 @@
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
 #include "core/Visit.h"
+#include "core/Security.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/verbs/StudioVerbs.h"
 #include "network/players/Players.h"
@@ -592,8 +593,28 @@ win::BOOL CVantorDoc::OnNewDocument() {
         return win::FALSE;
     if (!initializeOrReport())
         return win::FALSE;
+    // A new place undoes its edits as a loaded one does.
+    if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
+        DataModel::Lock lock(dataModel);
+        startUndoHistory(*dataModel);
+    }
     SetModifiedFlag(win::FALSE);
     return win::TRUE;
+}
+
+void CVantorDoc::startUndoHistory(DataModel& dataModel) {
+    // A game (the frame's play mode locked for the run) edits nothing:
+    // its place keeps no undo history, whose base copy of every
+    // instance's properties and record of every change of the running
+    // game would cost memory and time for nothing.
+    const PlayModeFrame* frame = mainPlayModeFrame();
+    if (frame && frame->isPlayModeLocked())
+        return;
+    // The studio switches its own document's history on, whoever asked
+    // for the document (a menu, the automation server, a page's script).
+    Security::Impersonator studio(1);
+    if (auto* history = dataModel.ServiceProvider::create<ChangeHistoryService>())
+        history->setEnabled(true);
 }
 
 bool CVantorDoc::initializeOrReport() {
@@ -644,14 +665,7 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         SetModifiedFlag(win::FALSE);
         const std::shared_ptr<DataModel> dataModel = GetDataModel();
         DataModel::Lock lock(dataModel);
-        // A game (the frame's play mode locked for the run) edits nothing:
-        // its place keeps no undo history, whose base copy of every
-        // instance's properties and record of every change of the running
-        // game would cost memory and time for nothing.
-        const PlayModeFrame* frame = mainPlayModeFrame();
-        if (!frame || !frame->isPlayModeLocked())
-            if (auto* history = dataModel->ServiceProvider::create<ChangeHistoryService>())
-                history->setEnabled(true);
+        startUndoHistory(*dataModel);
         Workspace* world = dataModel->getWorkspace();
         framedOnOpen = world && !Workspace::findFirstCamera(world);
         // Starting the undo history is no edit: the place opens unmodified.

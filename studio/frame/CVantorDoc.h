@@ -160,6 +160,8 @@ private:
     bool initializeOrReport();
     // Reports a place that did not open, with the reason.
     void reportOpenFailure(const std::string& file, const std::string& reason);
+    // Switches the game's undo history on, but in a locked play mode.
+    void startUndoHistory(DataModel& dataModel);
     void releaseVerbs();
     bool isNetworkClientOnly() const;
 

@@ -101,6 +101,11 @@ struct Island {
     bool input = true;    // false: an empty input shape
     bool orphan = false;  // destroyed by the core; goes unless made again at once
     ::Window plug = 0;
+    // Whether the plug speaks XEmbed (it set _XEMBED_INFO) and so handles
+    // the keys it is given, passing back what it leaves. A renderer's own
+    // window filling the island is a plug too (sized and shown with it)
+    // but reads no keys through us: the keyboard never moves into it.
+    bool plugTakesKeys = false;
     bool plugFocused = false;
 };
 
@@ -1489,8 +1494,10 @@ void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event) {
 
 void X11Backend::forgetPlug(::Window plug) {
     for (auto& entry : islands_)
-        if (entry.second.plug == plug)
+        if (entry.second.plug == plug) {
             entry.second.plug = 0;
+            entry.second.plugTakesKeys = false;
+        }
 }
 
 // One line an event.
@@ -1553,12 +1560,22 @@ void X11Backend::followPlugInfo(::Window plug) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool mapped = true;
+    bool speaksXEmbed = false;
     if (XGetWindowProperty(display_, plug, xembedInfo_, 0, 2, False, AnyPropertyType, &type, &format, &count, &after,
                            &data) == Success &&
-        data && format == 32 && count >= 2)
+        data && format == 32 && count >= 2) {
         mapped = (reinterpret_cast<const unsigned long*>(data)[1] & XEMBED_MAPPED) != 0;
+        speaksXEmbed = true;
+    }
     if (data)
         XFree(data);
+    // A plug that says so only after its island took the focus is given
+    // the keyboard at the next look at the focus.
+    for (auto& entry : islands_)
+        if (entry.second.plug == plug && entry.second.plugTakesKeys != speaksXEmbed) {
+            entry.second.plugTakesKeys = speaksXEmbed;
+            lastFocus_ = nullptr;
+        }
     if (mapped)
         XMapWindow(display_, plug);
     else
@@ -1600,7 +1617,7 @@ void X11Backend::followFocusTopLevel(HWND focus) {
         return;
     // A plug inside the top-level keeps the focus it was given.
     for (const auto& entry : islands_)
-        if (entry.second.topLevel == top && entry.second.plug && entry.second.plug == current)
+        if (entry.second.topLevel == top && entry.second.plugTakesKeys && entry.second.plug == current)
             return;
     XSetInputFocus(display_, it->second.focus, RevertToParent, CurrentTime);
 }
@@ -1615,7 +1632,7 @@ void X11Backend::followFocus() {
     lastFocus_ = focus;
     for (auto& entry : islands_) {
         Island& i = entry.second;
-        const bool in = entry.first == focus && i.plug;
+        const bool in = entry.first == focus && i.plug && i.plugTakesKeys;
         if (in == i.plugFocused)
             continue;
         i.plugFocused = in;
