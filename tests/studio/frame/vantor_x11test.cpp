@@ -2586,15 +2586,11 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     vntui({"key", "x"});
     vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_NE(vntui({"editor"}).find("text\nprint(\"hi\") -- edited\n"), std::string::npos);
-    // Reset puts back the place as it was before Run: the script the
-    // editor showed leaves the tree, so its window closes; the restored
-    // script opens writable with the committed text.
+    // Reset puts back the place as it was before Run: the editor stays
+    // open on the restored script, writable, with the committed text.
     vntui({"command", "32968"});
     settle();
-    EXPECT_EQ(vntui({"editor"}), "");
-    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
-    settle();
-    shown = vntui({"editor"});
+    waitUntil([&] { return (shown = vntui({"editor"})).find("read-only 0\n") != std::string::npos; });
     EXPECT_NE(shown.find("read-only 0\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("text\nprint(\"hi\") -- edited\n"), std::string::npos) << shown;
 
