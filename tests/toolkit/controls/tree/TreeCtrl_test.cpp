@@ -169,6 +169,42 @@ TEST(TreeCtrl, CaretKeysSelectWhatTheyHighlightAndTellTheOwner) {
     }
 }
 
+// Ctrl+arrows move the caret alone; Ctrl+Space adds the caret's item to
+// the selection or takes it out, Space selects it alone; the owner is told.
+TEST(TreeCtrl, SpaceSelectsTheCaretsItemAndCtrlSpaceTogglesIt) {
+    uitest::Screen screen;
+    MirroringOwner owner;
+    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+    CSTTreeCtrl tree;
+    tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, RECT{0, 0, 300, 400},
+                &owner, 7);
+    tree.SetMultiSelect(TRUE);
+    owner.tree = &tree;
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 6; ++i)
+        items.push_back(tree.InsertItem(std::to_string(i).c_str()));
+    clickTreeItem(screen, tree, items[1], 0);
+    const auto selected = [&] {
+        std::set<HTREEITEM> out;
+        for (HTREEITEM item : items)
+            if (tree.IsSelected(item))
+                out.insert(item);
+        return out;
+    };
+    screen.script().keyDown(VK_CONTROL).key(VK_DOWN).key(VK_DOWN).key(VK_SPACE).keyUp(VK_CONTROL);
+    screen.run();
+    EXPECT_EQ(selected(), (std::set<HTREEITEM>{items[1], items[3]}));
+    EXPECT_EQ(owner.mirror, selected());
+    screen.script().keyDown(VK_CONTROL).key(VK_SPACE).keyUp(VK_CONTROL);
+    screen.run();
+    EXPECT_EQ(selected(), std::set<HTREEITEM>{items[1]});
+    EXPECT_EQ(owner.mirror, selected());
+    screen.script().key(VK_SPACE);
+    screen.run();
+    EXPECT_EQ(selected(), std::set<HTREEITEM>{items[3]});
+    EXPECT_EQ(owner.mirror, selected());
+}
+
 TEST(TreeCtrl, CollapseMovesTheCaretToTheBranch) {
     Trees f;
     const HTREEITEM branch = f.tree.InsertItem("branch");
