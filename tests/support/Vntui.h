@@ -5,7 +5,7 @@
 // is the one the test's environment names (tools/x11-session's).
 #pragma once
 
-#include "VntuiCommands.h"
+#include "../../programs/vntui/VntuiCommands.h"
 
 #include <fstream>
 #include <string>
@@ -21,10 +21,16 @@ inline vntui::Session& vntuiSession() {
 }
 
 // Runs the vntui command (`windows`, `key ctrl+s`, ...): its exit status
-// and output. Its error output is also kept in `folder`/vntui-err.txt, for
-// a failed case to show.
+// and output. Keys go through the X server (vntui --xtest), to the window
+// with the X keyboard focus, as a user's keyboard sends them; the pointer's
+// verbs go through the server already, placed by the channel. Its error
+// output is also kept in `folder`/vntui-err.txt, for a failed case to
+// show.
 inline vntui::Outcome callVntui(const std::vector<std::string>& arguments, const std::string& folder) {
-    vntui::Outcome outcome = vntuiSession().run(arguments);
+    std::vector<std::string> sent = arguments;
+    if (!sent.empty() && sent[0] == "key")
+        sent.insert(sent.begin(), "--xtest");
+    vntui::Outcome outcome = vntuiSession().run(sent);
     std::ofstream(folder + "/vntui-err.txt", std::ios::binary) << outcome.err;
     return outcome;
 }

@@ -314,12 +314,15 @@ protected:
     }
 
     // The program on a copy of the bricks place, on the case's session bus,
-    // running `script`.
-    std::unique_ptr<testing_support::ChildProcess> startBricks(const char* script) {
+    // running `script`; `more` adds to its environment.
+    std::unique_ptr<testing_support::ChildProcess> startBricks(const char* script,
+                                                               const std::map<std::string, std::string>& more = {}) {
         const std::string place = home.path + "/bricks.vntl";
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
         std::map<std::string, std::string> environment = testing_support::studioProgramEnvironment(home.path);
         environment["DBUS_SESSION_BUS_ADDRESS"] = address;
+        for (const auto& entry : more)
+            environment[entry.first] = entry.second;
         return std::make_unique<testing_support::ChildProcess>(
             std::vector<std::string>{VANTOR_PROGRAM, place, "-Script", script}, environment, home.path + "/out.txt",
             home.path + "/err.txt");
@@ -548,9 +551,11 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
 // Without an accessibility bus the program starts none: on the case's
 // session bus, which would start one for the asking, nobody owns the
 // accessibility bus's name once the studio has opened its place, long
-// after the program asked.
+// after the program asked. The toolkit's own bridge, which the web and
+// editor views load, would start one when it asks: it stays off here
+// (NO_AT_BRIDGE), as the case checks only the program's own bridge.
 TEST_F(StudioOnTheAccessibilityBus, WithoutABusTheProgramStartsNone) {
-    auto vantor = startBricks("print('opened')");
+    auto vantor = startBricks("print('opened')", {{"NO_AT_BRIDGE", "1"}});
     ASSERT_TRUE(waitUntil([&] { return out().find("opened") != std::string::npos; })) << err();
     GVariant* owned = g_dbus_connection_call_sync(
         session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",

@@ -1944,7 +1944,8 @@ std::string centreOf(const Furniture& f) {
     return std::to_string((f.rect[0] + f.rect[2]) / 2) + "," + std::to_string((f.rect[1] + f.rect[3]) / 2);
 }
 
-// The names of the top-level X windows on the display.
+// The names of the top-level X windows on the display (the programs' own
+// windows, in a window manager's frames).
 std::vector<std::string> topLevelTitles() {
     std::vector<std::string> titles;
     Display* display = XOpenDisplay(nullptr);
@@ -1955,7 +1956,7 @@ std::vector<std::string> topLevelTitles() {
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; ++i) {
             char* name = nullptr;
-            if (XFetchName(display, children[i], &name) && name) {
+            if (XFetchName(display, testing_support::clientOfTopLevel(display, children[i]), &name) && name) {
                 titles.push_back(name);
                 XFree(name);
             }
