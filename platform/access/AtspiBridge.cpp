@@ -4,6 +4,7 @@
 #include "platform/access/Oleacc.h"
 #include "platform/access/WindowClasses.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
+#include "platform/gtk/GtkIsland.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Modules.h"
 
@@ -209,6 +210,7 @@ void onSession(GObject*, GAsyncResult* result, gpointer) {
 
 void startAtspiBridge(const std::string& name) {
     AccessibleNode::setApplicationName(name);
+    win::keepGtkAccessibilityOut();
     if (!bridge().session)
         g_bus_get(G_BUS_TYPE_SESSION, nullptr, onSession, nullptr);
 }
