@@ -49,9 +49,15 @@ constexpr unsigned kChecked = 4, kEnabled = 8, kExpandable = 9, kExpanded = 10, 
 
 class AtspiClient {
 public:
+    // The subscriptions go with the client: their records die with it,
+    // and the process's loop runs on into the next case.
     ~AtspiClient() {
-        if (bus_)
-            g_object_unref(bus_);
+        if (!bus_)
+            return;
+        for (guint id : subscriptions_)
+            g_dbus_connection_signal_unsubscribe(bus_, id);
+        g_dbus_connection_close_sync(bus_, nullptr, nullptr);
+        g_object_unref(bus_);
     }
 
     // Asks the session bus for the accessibility bus (starting it, its
@@ -249,8 +255,9 @@ public:
     // ("focused", "selected"); the record grows while the caller's loop
     // runs (heard()).
     void listenFor(const char* state) {
-        g_dbus_connection_signal_subscribe(bus_, nullptr, "org.a11y.atspi.Event.Object", "StateChanged", nullptr, state,
-                                           G_DBUS_SIGNAL_FLAGS_NONE, onStateChanged, &gained_[state], nullptr);
+        subscriptions_.push_back(g_dbus_connection_signal_subscribe(
+            bus_, nullptr, "org.a11y.atspi.Event.Object", "StateChanged", nullptr, state, G_DBUS_SIGNAL_FLAGS_NONE,
+            onStateChanged, &gained_[state], nullptr));
     }
     // Runs the loop that delivers the bus's signals; the paths heard so far
     // to gain the state.
@@ -295,6 +302,7 @@ private:
     // Kept in a map whose entries stay where they are: the subscriptions
     // hold their addresses.
     std::map<std::string, std::vector<std::string>> gained_;
+    std::vector<guint> subscriptions_;
 };
 
 // What the client reads of one node: its role, its name, the states it
@@ -627,6 +635,15 @@ TEST_F(StudioOnTheAccessibilityBus, TheCustomizePagesAndTheirCheckBoxesAreReache
     ASSERT_FALSE(application.path.empty()) << err();
     const AtspiRef dialog = openCustomize(application, menuBarOf(application));
     ASSERT_FALSE(dialog.path.empty()) << err();
+    // The first page's list of toolbars: each a check box, the shown ones
+    // checked.
+    const AtspiRef list = client.find(dialog, [&](const AtspiRef& n) { return client.role(n) == atspi::kList; });
+    const AtspiRef standard = client.find(
+        list, [&](const AtspiRef& n) { return client.name(n) == "Standard"; }, 0);
+    ASSERT_FALSE(standard.path.empty());
+    EXPECT_TRUE(client.hasState(standard, atspi::kCheckable));
+    EXPECT_TRUE(client.hasState(standard, atspi::kChecked));
+
     const AtspiRef tabs = client.find(dialog, [&](const AtspiRef& n) { return client.role(n) == atspi::kPageTabList; });
     ASSERT_FALSE(tabs.path.empty());
     const std::vector<AtspiRef> pages = client.children(tabs);
@@ -638,15 +655,6 @@ TEST_F(StudioOnTheAccessibilityBus, TheCustomizePagesAndTheirCheckBoxesAreReache
         EXPECT_EQ(client.name(pages[i]), kPages[i]);
         EXPECT_EQ(client.hasState(pages[i], atspi::kSelected), i == 0);
     }
-    // The first page's list of toolbars: each a check box, the shown ones
-    // checked.
-    const AtspiRef list = client.find(dialog, [&](const AtspiRef& n) { return client.role(n) == atspi::kList; });
-    const AtspiRef standard = client.find(
-        list, [&](const AtspiRef& n) { return client.name(n) == "Standard"; }, 0);
-    ASSERT_FALSE(standard.path.empty());
-    EXPECT_TRUE(client.hasState(standard, atspi::kCheckable));
-    EXPECT_TRUE(client.hasState(standard, atspi::kChecked));
-
     // Choosing a tab selects it alone and shows its page: the page is the
     // dialog's first child, named as its tab.
     for (std::size_t i = pages.size(); i-- > 0;) {
@@ -658,8 +666,8 @@ TEST_F(StudioOnTheAccessibilityBus, TheCustomizePagesAndTheirCheckBoxesAreReache
             EXPECT_EQ(client.hasState(pages[j], atspi::kSelected), i == j) << kPages[j];
     }
 
-    // The Options page (shown last but one: the loop ends on the first
-    // page) has check boxes: shown again, its "Large icons" box.
+    // The Options page, chosen again, has check boxes: its "Large icons"
+    // box.
     ASSERT_TRUE(client.doAction(pages[2], "activate"));
     const AtspiRef large = waitForNode(dialog, atspi::kCheckBox, "Large icons");
     ASSERT_FALSE(large.path.empty());
@@ -712,7 +720,9 @@ TEST_F(StudioOnTheAccessibilityBus, MenusToolsAndPanesReadAsTheyShow) {
         const AtspiRef menu = client.find(
             menuBar, [&](const AtspiRef& n) { return client.name(n) == c.menu; }, 0);
         const AtspiRef item = itemOf(menu, c.item);
-        ASSERT_FALSE(item.path.empty());
+        EXPECT_FALSE(item.path.empty());
+        if (item.path.empty())
+            continue;
         EXPECT_EQ(client.role(item), atspi::kMenuItem);
         EXPECT_EQ(client.keyBinding(item), c.keys);
         EXPECT_EQ(client.hasState(item, atspi::kEnabled), c.enabled);
@@ -757,8 +767,13 @@ TEST_F(StudioOnTheAccessibilityBus, MenusToolsAndPanesReadAsTheyShow) {
 TEST_F(StudioOnTheAccessibilityBus, TabLeavesTheExplorer) {
     const AtspiRef application = startOnTheBus("print('opened')");
     ASSERT_FALSE(application.path.empty()) << err();
-    const AtspiRef explorer = waitForNode(application, atspi::kPageTabList, "Explorer");
-    const AtspiRef properties = waitForNode(application, atspi::kPageTabList, "Properties");
+    // Each pane group holds a tab for each of its panes.
+    auto groupOf = [&](const char* pane) {
+        const AtspiRef tab = waitForNode(application, atspi::kPageTab, pane);
+        return AtspiRef{tab.bus, tab.path.substr(0, tab.path.rfind('_'))};
+    };
+    const AtspiRef explorer = groupOf("Explorer");
+    const AtspiRef properties = groupOf("Properties");
     ASSERT_FALSE(explorer.path.empty());
     ASSERT_FALSE(properties.path.empty());
     const AtspiRef workspace = waitForNode(explorer, atspi::kTreeItem, "Workspace");
