@@ -5,6 +5,7 @@
 #include "platform/access/WindowClasses.h"
 #include "platform/com/SievedBus.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
+#include "platform/gtk/GtkIsland.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Modules.h"
 
@@ -203,6 +204,7 @@ void onSession(GDBusConnection* session) {
 
 void startAtspiBridge(const std::string& name) {
     AccessibleNode::setApplicationName(name);
+    win::keepGtkAccessibilityOut();
     if (!bridge().session)
         win::SievedSessionBusAsync(onSession);
 }
