@@ -174,6 +174,10 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
     const CellBox old = p->cellBox;
     if (next == old)
         return;
+    if (next.count() > kMaxMovedCells && chooseLevel(extents, p->isAnchored()) > level) {
+        reenterPrimitive(p, extents);
+        return;
+    }
     p->cellBox = next;
     enteringExtents = &extents;
     if (!old.intersects(next)) {
@@ -200,6 +204,17 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
                     removeEntry(findEntry(p, x, y, z, level));
             }
     removeStaleContacts(p);
+}
+
+void SpatialHash::reenterPrimitive(Primitive* p, const Extents& extents) {
+    removeAllEntries(p, p->cellBox, p->cellLevel);
+    const int level = chooseLevel(extents, p->isAnchored());
+    p->cellBox = cellRange(extents, level);
+    p->cellLevel = level;
+    removeStaleContacts(p);
+    startPairing(p);
+    enteringExtents = &extents;
+    insertRange(p, p->cellBox, level);
 }
 
 void SpatialHash::removeStaleContacts(Primitive* p) {
