@@ -151,7 +151,7 @@ void SpatialHash::removePrimitive(Primitive* p) {
         p->cellBox.high[a] = -INT_MAX;
     }
     while (Edge* c = p->firstContact())
-        listener->onPairRemoved(p, c->otherPrimitive(p));
+        listener->endContact(c);
 }
 
 void SpatialHash::removeAllEntries(Primitive* p, const CellBox& box, int level) {
@@ -219,13 +219,11 @@ void SpatialHash::reenterPrimitive(Primitive* p, const Extents& extents) {
 
 void SpatialHash::removeStaleContacts(Primitive* p) {
     scratch.resize(0, false);
-    for (Edge* c = p->firstContact(); c; c = p->nextContact(c)) {
-        Primitive* q = c->otherPrimitive(p);
-        if (!cellsOverlap(p, q))
-            scratch.append(q);
-    }
+    for (Edge* c = p->firstContact(); c; c = p->nextContact(c))
+        if (!cellsOverlap(p, c->otherPrimitive(p)))
+            scratch.append(c);
     for (int i = 0; i < scratch.size(); ++i)
-        listener->onPairRemoved(p, scratch[i]);
+        listener->endContact(scratch[i]);
     scratch.resize(0, false);
 }
 

@@ -23,6 +23,7 @@
 namespace VNT {
 
 class ContactManager;
+class Edge;
 class Extents;
 class Primitive;
 class World;
@@ -181,7 +182,7 @@ private:
     CellNode* freeNodes = nullptr;
     std::int32_t entryCount = 0;
     std::int32_t maxBucketSize = 0;
-    V3D::Array<Primitive*> scratch;
+    V3D::Array<Edge*> scratch;
     // The far ends of the contacts of the primitive whose entries are being
     // inserted, the new ones included, marked by the world index of each far
     // end: pairedStamp[i] == pairingStamp when primitive i is paired. One
