@@ -6,10 +6,12 @@
 // streams physics from its first marker answer on.
 #pragma once
 
+#include "network/peers/CreationAllowance.h"
 #include "network/replication/Replicator.h"
 #include "network/peers/Server.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace VNT {
@@ -26,6 +28,9 @@ public:
     static constexpr std::size_t maximumClientTextLength = 4096;
 
     ClientProxy(PeerAddress remote, Server* server);
+
+    // The clock the creation allowance runs on (seconds); tests replace it.
+    void setClock(std::function<double()> clock) { this->clock = std::move(clock); }
 
     bool acceptsRemote(Instance* instance) const override;
     Instance* remotePlayer() const override;
@@ -46,6 +51,9 @@ protected:
     // which stay held to the known sources. The first refusal is logged with
     // the class and the name, once per client.
     bool acceptsRemoteEdit(Instance* instance) override;
+    // New instances within the connection's CreationAllowance; the first
+    // refusal is logged, once per client.
+    bool acceptsRemoteCreation(const Reflection::ClassDescriptor& descriptor) override;
 
 private:
     void readCharacterRequest(Packet* packet);
@@ -53,6 +61,9 @@ private:
     std::shared_ptr<Player> remotePlayerRef;
     Server* server;
     bool editRefusalLogged = false;
+    CreationAllowance creations;
+    std::function<double()> clock;
+    bool creationRefusalLogged = false;
 };
 
 }  // namespace Network

@@ -888,6 +888,12 @@ void Replicator::readNewInstance(BitStream& stream) {
                                             className.c_str(), idText(id).c_str(), remoteText().c_str(),
                                             instance->getClassName().c_str(), idText(instance.get()).c_str());
         }
+    } else if (!acceptsRemoteCreation(*classDescriptor)) {
+        skipNewInstance(stream, id, *classDescriptor);
+        if (statsItem)
+            statsItem->noteNewInstance(stream.GetReadOffset() - start);
+        lastName = className;
+        return;
     } else {
         instance = Creatable<Instance>::create(&classDescriptor->getName());
         if (!instance) {
@@ -927,6 +933,13 @@ void Replicator::readNewInstance(BitStream& stream) {
     if (statsItem)
         statsItem->noteNewInstance(stream.GetReadOffset() - start);
     lastName = className;
+}
+
+void Replicator::skipNewInstance(BitStream& stream, const Guid& id, const ClassDescriptor& classDescriptor) {
+    WireFormat::readBool(stream);
+    readProperties(stream, nullptr, classDescriptor);
+    deserializeId(stream);
+    resolvePendingReferences(id, nullptr);
 }
 
 void Replicator::readChangeProperty(BitStream& stream) {

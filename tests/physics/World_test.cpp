@@ -963,6 +963,70 @@ TEST(World, AWaitingCrowdComesOutTheSameOnEveryThreadCount) {
     }
 }
 
+namespace {
+
+// Rods 400 studs long in the air, each spun about the vertical (every other
+// also about its length's normal): within a few dozen steps each covers
+// thousands of 8-stud cells if it keeps the level it entered at.
+void spinningRods(test::Scene& s) {
+    for (int i = 0; i < 8; ++i) {
+        Primitive* p = s.add(V3D::Vector3(400, 1, 1), V3D::Vector3(0, 20 + 4.0f * float(i), 4));
+        const float spin = 2.0f + float(i);
+        p->setVelocity(V3D::Vector3(), V3D::Vector3(0, spin, i % 2 ? spin * 0.5f : 0.0f));
+    }
+}
+
+// Rods laid through each other at one height on the plate.
+void rodsThroughEachOther(test::Scene& s) { latticeOfRods(s, 6, 3, 3, 3.5f); }
+
+// Bricks made at one spot on the plate.
+void bricksAtOneSpot(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 200; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 1.2f, 2));
+}
+
+}  // namespace
+
+// Hostile scenes, stepped: no part below the top level ever covers more
+// than SpatialHash::kMaxMovedCells cells, which bounds what one part's move
+// walks in the broadphase, and each scene comes out the same on every
+// thread count.
+TEST(World, HostileScenesKeepEachMoveWithinItsCells) {
+    const struct {
+        const char* name;
+        void (*build)(test::Scene&);
+    } scenes[] = {
+        {"spinning rods", spinningRods},
+        {"rods through each other", rodsThroughEachOther},
+        {"bricks at one spot", bricksAtOneSpot},
+    };
+    const int steps = 40;
+    for (const auto& scene : scenes) {
+        std::uint64_t oneThread = 0;
+        for (int threads : {1, 2, 4}) {
+            test::Scene s;
+            s.world.getKernel()->setThreads(threads, 1);
+            scene.build(s);
+            ResultHash hash;
+            for (int step = 0; step < steps; ++step) {
+                s.kernelStep();
+                hash.mixWorld(s);
+                for (auto& p : s.parts) {
+                    const int level = SpatialHash::levelOf(p.get());
+                    if (level >= 0 && level < SpatialHash::kNumLevels - 1)
+                        ASSERT_LE(p->cellBox.count(), SpatialHash::kMaxMovedCells)
+                            << scene.name << ", step " << step << ", level " << level;
+                }
+            }
+            if (threads == 1)
+                oneThread = hash.h;
+            else
+                EXPECT_EQ(oneThread, hash.h) << scene.name << " on " << threads << " threads";
+        }
+    }
+}
+
 // A larger pile on the helper threads: the collision stage's shape tests, the
 // springs, each body's forces and the integration are split among them, and
 // the pile must come out bit for bit as on one thread, awake or sleeping,

@@ -517,6 +517,80 @@ TEST_F(ClientProxyTest, AHostileClientIsHeldToItsLimits) {
 
 namespace {
 
+std::size_t childrenNamed(Instance* parent, const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& child : *parent->getChildren())
+        n += child->getName() == name;
+    return n;
+}
+
+std::size_t linesContaining(const Messages& messages, const std::string& text) {
+    std::size_t n = 0;
+    for (const auto& m : messages.lines)
+        n += m.message.find(text) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+// A client that makes new instances in a flood gets a burst of them and
+// then a steady rate on the server; the rest are read and dropped, and the
+// refusal is logged once for the connection.
+TEST_F(ClientProxyTest, AClientsNewInstancesAreHeldToARate) {
+    using Network::CreationAllowance;
+    double now = 50.0;
+    proxy->setClock([&now] { return now; });
+    Messages messages;
+    const std::size_t burst = static_cast<std::size_t>(CreationAllowance::burstInstances);
+    const std::size_t perSecond = static_cast<std::size_t>(CreationAllowance::instancesPerSecond);
+    const struct {
+        const char* what;
+        double secondsBefore;
+        std::size_t made;
+        std::size_t reached;  // parts named "Flood" on the server afterwards
+    } cases[] = {
+        {"a flood at once gets the burst", 0.0, burst + 150, burst},
+        {"more in the same instant get nothing", 0.0, 10, burst},
+        {"a second later, a second's worth", 1.0, 3 * perSecond, burst + perSecond},
+        {"a clock going back gives nothing", -5.0, 5, burst + perSecond},
+        {"a long pause refills the burst, no more", 1000.0, burst + 20, 2 * burst + perSecond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now += c.secondsBefore;
+        for (std::size_t i = 0; i < c.made; ++i) {
+            auto part = Instance::createInstance<PartInstance>();
+            part->setName("Flood");
+            part->setParent(clientGame->getWorkspace());
+        }
+        pump();
+        EXPECT_EQ(childrenNamed(serverWorkspace(), "Flood"), c.reached);
+        EXPECT_FALSE(proxy->getRemoveFlag());
+    }
+    EXPECT_EQ(linesContaining(messages, "makes new instances faster than"), 1u);
+    EXPECT_EQ(linesContaining(messages, "Replication illegal instance"), 0u);
+
+    // A refused model's part names it as its parent: the part is made (the
+    // allowance has room again) but reaches no place in the server's tree.
+    now += 1000.0;
+    for (std::size_t i = 0; i < burst; ++i)
+        Instance::createInstance<PartInstance>()->setParent(clientGame->getWorkspace());
+    auto model = Instance::createInstance<ModelInstance>();
+    model->setName("Refused");
+    model->setParent(clientGame->getWorkspace());
+    pump();
+    now += 1.0;
+    auto inside = Instance::createInstance<PartInstance>();
+    inside->setName("Inside");
+    inside->setParent(model.get());
+    pump();
+    EXPECT_FALSE(serverWorkspace()->findFirstChild("Refused"));
+    EXPECT_FALSE(serverWorkspace()->findFirstChild("Inside", true));
+    EXPECT_FALSE(proxy->getRemoveFlag());
+}
+
+namespace {
+
 // Every property of an instance as text, and its parent: what a refused
 // change must leave as it was.
 std::vector<std::string> stateOf(Instance* instance) {
