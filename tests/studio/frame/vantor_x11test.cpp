@@ -174,6 +174,25 @@ protected:
         return seen;
     }
 
+    // Waits until the X keyboard focus is in the top-level window titled
+    // `title`: a window manager gives a new window the focus a moment after
+    // it shows, and a user types once it has it. False at the hang bound.
+    static bool awaitKeyboardIn(const std::string& title) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        const bool in = waitUntil([&] { return testing_support::keyboardTopLevelTitle(display) == title; });
+        XCloseDisplay(display);
+        return in;
+    }
+    // Waits for a dialog to show and to hold the keyboard.
+    bool awaitDialogKeyboard() {
+        for (const Window& w : waitForWindow([](const Window& w) { return w.cls == "#32770"; }))
+            if (w.cls == "#32770")
+                return awaitKeyboardIn(w.text);
+        return false;
+    }
+
     // Answers the next message box the program shows with `key` (as a user
     // at the display would); false when none shows within `seconds`.
     bool answerMessageBox(const std::string& key, int seconds = 90) {
@@ -182,6 +201,7 @@ protected:
             const auto start = std::chrono::steady_clock::now();
             for (const Window& w : windows())
                 if (w.cls == "#32770") {
+                    awaitKeyboardIn(w.text);
                     vntui({"key", key});
                     return true;
                 }
@@ -1407,6 +1427,9 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
     const std::string playerScript =
         "delay(0, function() while true do wait(0.2) local b = workspace:FindFirstChild('Brick2') "
         "if b and b.Position.z < -7 then print('the player sees the move') return end end end)";
+    // Silent sound until joins work without sound: without a sound device
+    // the join fails.
+    environment["ALSOFT_DRIVERS"] = "null";
     auto player = start({"--join", address, "--diagnostics", "-Script", playerScript});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connected " + address + "\n").empty()) << err();
     EXPECT_FALSE(waitForText(serverOut, "server sees 1 player\n").empty()) << readBytes(serverOut);
@@ -2594,10 +2617,9 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     ASSERT_FALSE(seen.empty()) << err();
     settle();
     const auto run = [&](const std::vector<std::string>& a) { return vntui(a); };
-    const auto dialogShown = [](const Window& w) { return w.cls == "#32770"; };
 
     vntui({"command", "33016"});
-    waitForWindow(dialogShown);
+    ASSERT_TRUE(awaitDialogKeyboard());
     typePath(run, home.path + "/brick.ldr");
     vntui({"key", "enter"});
     settle();
@@ -2609,7 +2631,7 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     EXPECT_NE(saved.find("<string name=\"Name\">3001</string>", model), std::string::npos);
 
     vntui({"command", "33009"});
-    waitForWindow(dialogShown);
+    ASSERT_TRUE(awaitDialogKeyboard());
     typePath(run, home.path + "/exec.lua");
     vntui({"key", "enter"});
     waitUntil([&] { return out().find("executed") != std::string::npos; });
@@ -2618,7 +2640,7 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     EXPECT_EQ(out().find("executed", once + 1), std::string::npos);
 
     vntui({"command", "33009"});
-    waitForWindow(dialogShown);
+    ASSERT_TRUE(awaitDialogKeyboard());
     typePath(run, home.path + "/bad.lua");
     vntui({"key", "enter"});
     settle();
@@ -2923,6 +2945,7 @@ protected:
         // The dialog is listed before it has set its focus: keys typed at
         // once could reach the window under it.
         settle();
+        awaitDialogKeyboard();
         return lines;
     }
     // Types a name of lowercase letters, digits and spaces into the focus.
