@@ -428,6 +428,7 @@ TEST_F(VantorProgram, ASettingsErrorIsShownAndEndsTheProcess) {
     const std::vector<Window> seen =
         waitForWindow([](const Window& w) { return w.cls == "#32770" && w.text == "Vantor"; });
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Window& w) { return w.cls == "#32770"; })) << err();
+    awaitKeyboardIn("Vantor");
     vntui({"key", "return"});
     EXPECT_EQ(vantor->wait(std::chrono::seconds(90)), 1) << err();
     const std::string expected = "The path '" + folder + "/no-such-folder' does not exist";
@@ -1554,6 +1555,33 @@ TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
     EXPECT_EQ(readBytes(place), readBytes(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl"));
 }
 
+// Escape typed at the keyboard in a played game (after a click on its view,
+// as a player gives it the keyboard) leaves the program answering: it
+// lists its windows and goes on drawing frames.
+TEST_F(VantorProgram, EscapeTypedInAPlayedGameLeavesItAnswering) {
+    const std::string place = home.path + "/two_spawns.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/two_spawns.vntl", place);
+    auto vantor = start({"--play", place, "--diagnostics"});
+    const auto drawn = [&] {
+        std::smatch m;
+        const std::string text = vntui({"frames"});
+        return std::regex_search(text, m, std::regex(R"(frames drawn=(\d+))")) ? std::stol(m[1]) : -1L;
+    };
+    ASSERT_TRUE(waitUntil([&] { return drawn() > 0; })) << err();
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    const Window* game = gameWindow(seen);
+    ASSERT_NE(game, nullptr) << vntui({"windows"});
+    vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," +
+                        std::to_string((game->rect[1] + game->rect[3]) / 2)});
+    vntui({"key", "Escape"});
+    const long before = drawn();
+    EXPECT_TRUE(waitUntil([&] { return drawn() > before + 10; })) << "frames drawn after Escape: " << drawn();
+    EXPECT_FALSE(windows().empty()) << readBytes(home.path + "/vntui-err.txt");
+    // Ended at once: whether it closes in order is other cases' concern.
+    vantor->signal(SIGKILL);
+    vantor->wait(std::chrono::seconds(60));
+}
+
 // Closing on SIGTERM is in order at any moment: a signal that comes while
 // the program's libraries start (one of them starting a thread) waits for
 // the program; later, the game server stops as asked.
@@ -2325,8 +2353,10 @@ TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
             waitForWindow([&](const Window& w) { return w.cls == "#32770" && w.text == title; });
         const bool open = std::any_of(shown.begin(), shown.end(),
                                       [&](const Window& w) { return w.cls == "#32770" && w.text == title; });
-        if (open)
+        if (open) {
+            awaitKeyboardIn(title);
             vntui({"key", "return"});
+        }
         settle();
         return open;
     };
@@ -2451,6 +2481,7 @@ TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
         const std::vector<Window> now = waitForWindow(isBox);
         if (!std::any_of(now.begin(), now.end(), isBox))
             return false;
+        awaitKeyboardIn("Vantor");
         vntui({"key", "return"});
         settle();
         return true;
@@ -2460,7 +2491,9 @@ TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
         vntui({"post", frame, "0x111", "32989", "0"});
         if (!answerBox())
             return std::vector<Window>{};
-        return waitForWindow(isSettings);
+        const std::vector<Window> listed = waitForWindow(isSettings);
+        awaitKeyboardIn("Settings");
+        return listed;
     };
     std::vector<Window> shown = open();
     ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
