@@ -1782,6 +1782,9 @@ TEST_F(VantorProgram, StartServerThenStartPlayerConnectWithoutAWebService) {
         GTEST_SKIP() << "port 53640 is in use";
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // Silent sound (the player the studio starts inherits it) until joins
+    // work without sound: without a sound device the join fails.
+    environment["ALSOFT_DRIVERS"] = "null";
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
@@ -1830,7 +1833,10 @@ TEST_F(VantorProgram, BadGameSwitchesEndWithAUsageErrorAndHelpWritesNoLog) {
     EXPECT_FALSE(std::filesystem::exists(home.path + "/data/Vantor/logs"));
 
     // A server that does not answer: the join says so and stays until
-    // closed, then ends with the failed join's status.
+    // closed, then ends with the failed join's status. Silent sound until
+    // joins work without sound: without a sound device the join fails
+    // before it tries.
+    environment["ALSOFT_DRIVERS"] = "null";
     const std::string address = "127.0.0.1:" + std::to_string(freeUdpPort());
     auto player = start({"--join", address});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connection to " + address + " failed: ").empty())
