@@ -1702,6 +1702,9 @@ TEST_F(VantorProgram, ASignalClosesTheStudioWhileAMessageBoxWaits) {
 TEST_F(VantorProgram, AFailedJoinSaysWhyAndEndsWithStatusOne) {
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // Silent sound until joins work without sound: without a sound device
+    // the join fails before it tries.
+    environment["ALSOFT_DRIVERS"] = "null";
     const struct {
         const char* name;
         bool otherVersion;  // a server of another version listens; else nothing does
