@@ -24,6 +24,11 @@ namespace {
 // requests meanwhile, so the final sync still returns only once all are
 // handled.
 constexpr unsigned long kHeartbeat = 50;
+// Milliseconds before each key goes down, as between a typist's keys: a
+// press in the same millisecond as the release before it reads as the
+// keyboard's own repeat of that key (programs tell repeats so), and a
+// second "-" typed at once would be lost.
+constexpr unsigned long kBetweenKeys = 5;
 
 // Short names and names users write for keys whose keysym names differ.
 const std::map<std::string, std::string>& keyAliases() {
@@ -171,7 +176,7 @@ struct XTestInput::State {
         Stroke s;
         if (!named(name, &s))
             return false;
-        key(s.code, down);
+        key(s.code, down, down ? kBetweenKeys : 0);
         return sync();
     }
     bool sync() {
@@ -209,6 +214,15 @@ XTestInput::~XTestInput() {
 bool XTestInput::ready() const { return state->display != nullptr; }
 
 const std::string& XTestInput::problem() const { return state->problem; }
+
+bool XTestInput::keyboardOnAWindow() const {
+    if (!ready())
+        return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(state->display, &focus, &revert);
+    return focus != None && focus != PointerRoot && focus != DefaultRootWindow(state->display);
+}
 
 bool XTestInput::moveTo(int x, int y) {
     if (!ready())
@@ -288,8 +302,8 @@ bool XTestInput::keys(const std::string& chord) {
     if (main.shift && !shiftNamed)
         strokes.push_back(Stroke{shift, false});
     for (const Stroke& s : strokes)
-        state->key(s.code, true);
-    state->key(main.code, true);
+        state->key(s.code, true, kBetweenKeys);
+    state->key(main.code, true, kBetweenKeys);
     state->key(main.code, false, kHeartbeat);
     for (auto s = strokes.rbegin(); s != strokes.rend(); ++s)
         state->key(s->code, false);
@@ -307,8 +321,8 @@ bool XTestInput::type(const std::string& text) {
     const KeyCode shift = XKeysymToKeycode(state->display, XK_Shift_L);
     for (const Stroke& s : strokes) {
         if (s.shift)
-            state->key(shift, true);
-        state->key(s.code, true);
+            state->key(shift, true, kBetweenKeys);
+        state->key(s.code, true, kBetweenKeys);
         state->key(s.code, false);
         if (s.shift)
             state->key(shift, false);

@@ -26,6 +26,10 @@ public:
     bool ready() const;
     const std::string& problem() const;
 
+    // Whether the X keyboard focus is on a window (not on none, the root
+    // or wherever the pointer is): where keys go now.
+    bool keyboardOnAWindow() const;
+
     // The pointer, at screen coordinates. Buttons: 1 left, 2 middle, 3
     // right.
     bool moveTo(int x, int y);

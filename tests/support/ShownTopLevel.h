@@ -65,6 +65,38 @@ template <class Each>
     return found;
 }
 
+// The title of the top-level window that holds the X keyboard focus (the
+// program's own window, in a window manager's frame); "" while the focus
+// is on no window (none, the root, wherever the pointer is) or on one
+// without a title.
+inline std::string keyboardTopLevelTitle(Display* display) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const ::Window rootWindow = DefaultRootWindow(display);
+    if (focus == None || focus == PointerRoot || focus == rootWindow)
+        return std::string();
+    // Up to the child of the root: the window or its frame.
+    for (;;) {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return std::string();
+        if (children)
+            XFree(children);
+        if (parent == rootWindow || parent == 0)
+            break;
+        focus = parent;
+    }
+    char* name = nullptr;
+    if (!XFetchName(display, clientOfTopLevel(display, focus), &name) || !name)
+        return std::string();
+    const std::string title = name;
+    XFree(name);
+    return title;
+}
+
 // A top-level window that shows and whose title holds `part`; 0 when none
 // does.
 inline ::Window shownTopLevel(Display* display, const std::string& part) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "../../programs/vntui/VntuiCommands.h"
+#include "support/ChildProcess.h"
+#include "support/XTestInput.h"
 
 #include <fstream>
 #include <string>
@@ -20,6 +22,15 @@ inline vntui::Session& vntuiSession() {
     return session;
 }
 
+// Waits until the X keyboard focus is on a window: a window manager gives
+// it back to the window under a closed one a moment after, and a user
+// types once it is there (a bound only a hang reaches).
+inline void awaitKeyboardOnAWindow() {
+    static XTestInput input;
+    if (input.ready())
+        waitUntil([] { return input.keyboardOnAWindow(); });
+}
+
 // Runs the vntui command (`windows`, `key ctrl+s`, ...): its exit status
 // and output. Keys go through the X server (vntui --xtest), to the window
 // with the X keyboard focus, as a user's keyboard sends them; the pointer's
@@ -28,8 +39,10 @@ inline vntui::Session& vntuiSession() {
 // show.
 inline vntui::Outcome callVntui(const std::vector<std::string>& arguments, const std::string& folder) {
     std::vector<std::string> sent = arguments;
-    if (!sent.empty() && sent[0] == "key")
+    if (!sent.empty() && sent[0] == "key") {
         sent.insert(sent.begin(), "--xtest");
+        awaitKeyboardOnAWindow();
+    }
     vntui::Outcome outcome = vntuiSession().run(sent);
     std::ofstream(folder + "/vntui-err.txt", std::ios::binary) << outcome.err;
     return outcome;

@@ -22,6 +22,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // The data models these cases draw start sound systems: OpenAL's silent
+    // driver, so that the cases, which check drawing, give the same results
+    // with a sound device or without and play nothing.
     setenv("ALSOFT_DRIVERS", "null", 1);
     VNT::registerCharacters();
     VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);

@@ -174,6 +174,25 @@ protected:
         return seen;
     }
 
+    // Waits until the X keyboard focus is in the top-level window titled
+    // `title`: a window manager gives a new window the focus a moment after
+    // it shows, and a user types once it has it. False at the hang bound.
+    static bool awaitKeyboardIn(const std::string& title) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        const bool in = waitUntil([&] { return testing_support::keyboardTopLevelTitle(display) == title; });
+        XCloseDisplay(display);
+        return in;
+    }
+    // Waits for a dialog to show and to hold the keyboard.
+    bool awaitDialogKeyboard() {
+        for (const Window& w : waitForWindow([](const Window& w) { return w.cls == "#32770"; }))
+            if (w.cls == "#32770")
+                return awaitKeyboardIn(w.text);
+        return false;
+    }
+
     // Answers the next message box the program shows with `key` (as a user
     // at the display would); false when none shows within `seconds`.
     bool answerMessageBox(const std::string& key, int seconds = 90) {
@@ -182,6 +201,7 @@ protected:
             const auto start = std::chrono::steady_clock::now();
             for (const Window& w : windows())
                 if (w.cls == "#32770") {
+                    awaitKeyboardIn(w.text);
                     vntui({"key", key});
                     return true;
                 }
@@ -408,6 +428,7 @@ TEST_F(VantorProgram, ASettingsErrorIsShownAndEndsTheProcess) {
     const std::vector<Window> seen =
         waitForWindow([](const Window& w) { return w.cls == "#32770" && w.text == "Vantor"; });
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Window& w) { return w.cls == "#32770"; })) << err();
+    awaitKeyboardIn("Vantor");
     vntui({"key", "return"});
     EXPECT_EQ(vantor->wait(std::chrono::seconds(90)), 1) << err();
     const std::string expected = "The path '" + folder + "/no-such-folder' does not exist";
@@ -1448,6 +1469,9 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
     const std::string playerScript =
         "delay(0, function() while true do wait(0.2) local b = workspace:FindFirstChild('Brick2') "
         "if b and b.Position.z < -7 then print('the player sees the move') return end end end)";
+    // Silent sound until joins work without sound: without a sound device
+    // the join fails.
+    environment["ALSOFT_DRIVERS"] = "null";
     auto player = start({"--join", address, "--diagnostics", "-Script", playerScript});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connected " + address + "\n").empty()) << err();
     EXPECT_FALSE(waitForText(serverOut, "server sees 1 player\n").empty()) << readBytes(serverOut);
@@ -1572,6 +1596,33 @@ TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
     EXPECT_EQ(readBytes(place), readBytes(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl"));
 }
 
+// Escape typed at the keyboard in a played game (after a click on its view,
+// as a player gives it the keyboard) leaves the program answering: it
+// lists its windows and goes on drawing frames.
+TEST_F(VantorProgram, EscapeTypedInAPlayedGameLeavesItAnswering) {
+    const std::string place = home.path + "/two_spawns.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/two_spawns.vntl", place);
+    auto vantor = start({"--play", place, "--diagnostics"});
+    const auto drawn = [&] {
+        std::smatch m;
+        const std::string text = vntui({"frames"});
+        return std::regex_search(text, m, std::regex(R"(frames drawn=(\d+))")) ? std::stol(m[1]) : -1L;
+    };
+    ASSERT_TRUE(waitUntil([&] { return drawn() > 0; })) << err();
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    const Window* game = gameWindow(seen);
+    ASSERT_NE(game, nullptr) << vntui({"windows"});
+    vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," +
+                        std::to_string((game->rect[1] + game->rect[3]) / 2)});
+    vntui({"key", "Escape"});
+    const long before = drawn();
+    EXPECT_TRUE(waitUntil([&] { return drawn() > before + 10; })) << "frames drawn after Escape: " << drawn();
+    EXPECT_FALSE(windows().empty()) << readBytes(home.path + "/vntui-err.txt");
+    // Ended at once: whether it closes in order is other cases' concern.
+    vantor->signal(SIGKILL);
+    vantor->wait(std::chrono::seconds(60));
+}
+
 // Closing on SIGTERM is in order at any moment: a signal that comes while
 // the program's libraries start (one of them starting a thread) waits for
 // the program; later, the game server stops as asked.
@@ -1692,6 +1743,9 @@ TEST_F(VantorProgram, ASignalClosesTheStudioWhileAMessageBoxWaits) {
 TEST_F(VantorProgram, AFailedJoinSaysWhyAndEndsWithStatusOne) {
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // Silent sound until joins work without sound: without a sound device
+    // the join fails before it tries.
+    environment["ALSOFT_DRIVERS"] = "null";
     const struct {
         const char* name;
         bool otherVersion;  // a server of another version listens; else nothing does
@@ -1772,6 +1826,9 @@ TEST_F(VantorProgram, StartServerThenStartPlayerConnectWithoutAWebService) {
         GTEST_SKIP() << "port 53640 is in use";
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // Silent sound (the player the studio starts inherits it) until joins
+    // work without sound: without a sound device the join fails.
+    environment["ALSOFT_DRIVERS"] = "null";
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
@@ -1820,7 +1877,10 @@ TEST_F(VantorProgram, BadGameSwitchesEndWithAUsageErrorAndHelpWritesNoLog) {
     EXPECT_FALSE(std::filesystem::exists(home.path + "/data/Vantor/logs"));
 
     // A server that does not answer: the join says so and stays until
-    // closed, then ends with the failed join's status.
+    // closed, then ends with the failed join's status. Silent sound until
+    // joins work without sound: without a sound device the join fails
+    // before it tries.
+    environment["ALSOFT_DRIVERS"] = "null";
     const std::string address = "127.0.0.1:" + std::to_string(freeUdpPort());
     auto player = start({"--join", address});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connection to " + address + " failed: ").empty())
@@ -2349,8 +2409,10 @@ TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
             waitForWindow([&](const Window& w) { return w.cls == "#32770" && w.text == title; });
         const bool open = std::any_of(shown.begin(), shown.end(),
                                       [&](const Window& w) { return w.cls == "#32770" && w.text == title; });
-        if (open)
+        if (open) {
+            awaitKeyboardIn(title);
             vntui({"key", "return"});
+        }
         settle();
         return open;
     };
@@ -2475,6 +2537,7 @@ TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
         const std::vector<Window> now = waitForWindow(isBox);
         if (!std::any_of(now.begin(), now.end(), isBox))
             return false;
+        awaitKeyboardIn("Vantor");
         vntui({"key", "return"});
         settle();
         return true;
@@ -2484,7 +2547,9 @@ TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
         vntui({"post", frame, "0x111", "32989", "0"});
         if (!answerBox())
             return std::vector<Window>{};
-        return waitForWindow(isSettings);
+        const std::vector<Window> listed = waitForWindow(isSettings);
+        awaitKeyboardIn("Settings");
+        return listed;
     };
     std::vector<Window> shown = open();
     ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
@@ -2637,10 +2702,9 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     ASSERT_FALSE(seen.empty()) << err();
     settle();
     const auto run = [&](const std::vector<std::string>& a) { return vntui(a); };
-    const auto dialogShown = [](const Window& w) { return w.cls == "#32770"; };
 
     vntui({"command", "33016"});
-    waitForWindow(dialogShown);
+    ASSERT_TRUE(awaitDialogKeyboard());
     typePath(run, home.path + "/brick.ldr");
     vntui({"key", "enter"});
     settle();
@@ -2652,7 +2716,7 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     EXPECT_NE(saved.find("<string name=\"Name\">3001</string>", model), std::string::npos);
 
     vntui({"command", "33009"});
-    waitForWindow(dialogShown);
+    ASSERT_TRUE(awaitDialogKeyboard());
     typePath(run, home.path + "/exec.lua");
     vntui({"key", "enter"});
     waitUntil([&] { return out().find("executed") != std::string::npos; });
@@ -2661,7 +2725,7 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     EXPECT_EQ(out().find("executed", once + 1), std::string::npos);
 
     vntui({"command", "33009"});
-    waitForWindow(dialogShown);
+    ASSERT_TRUE(awaitDialogKeyboard());
     typePath(run, home.path + "/bad.lua");
     vntui({"key", "enter"});
     settle();
@@ -2966,6 +3030,7 @@ protected:
         // The dialog is listed before it has set its focus: keys typed at
         // once could reach the window under it.
         settle();
+        awaitDialogKeyboard();
         return lines;
     }
     // Types a name of lowercase letters, digits and spaces into the focus.

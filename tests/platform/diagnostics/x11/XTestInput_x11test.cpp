@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(input.ready()) << input.problem();
         XSetWindowAttributes a{};
         a.override_redirect = True;
-        a.event_mask = KeyPressMask | ButtonPressMask | StructureNotifyMask;
+        a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | StructureNotifyMask;
         window = XCreateWindow(display, DefaultRootWindow(display), 100, 80, 200, 150, 0, CopyFromParent, InputOutput,
                                CopyFromParent, CWOverrideRedirect | CWEventMask, &a);
         XMapRaised(display, window);
@@ -65,6 +65,8 @@ protected:
             XNextEvent(display, &e);
             if (e.type == MappingNotify)
                 XRefreshKeyboardMapping(&e.xmapping);
+            if (e.type == KeyPress || e.type == KeyRelease)
+                times.push_back(e.xkey.time);
             if (e.type == KeyPress)
                 keys.push_back(SeenKey{XLookupKeysym(&e.xkey, (e.xkey.state & ShiftMask) ? 1 : 0),
                                        e.xkey.state & (ShiftMask | ControlMask | Mod1Mask)});
@@ -88,6 +90,8 @@ protected:
     ::Window window = 0;
     std::vector<SeenKey> keys;
     std::vector<SeenButton> buttons;
+    // The server times of the key presses and releases, in order.
+    std::vector<unsigned long> times;
 };
 
 TEST_F(XTestInputWindow, AChordPressesItsKeyWithItsModifiersHeld) {
@@ -139,6 +143,19 @@ TEST_F(XTestInputWindow, TypedTextArrivesAsItsCharacters) {
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].sym, XK_eacute);
     EXPECT_FALSE(input.type(std::string("\xC3", 1)));
+}
+
+// A key typed again at once is not taken for the keyboard's own repeat:
+// each press comes later than the release before it, which programs tell
+// repeats by.
+TEST_F(XTestInputWindow, AKeyTypedAgainComesAfterTheReleaseBeforeIt) {
+    ASSERT_TRUE(input.type("--"));
+    ASSERT_TRUE(input.keys("minus"));
+    ASSERT_TRUE(input.keys("minus"));
+    collect();
+    ASSERT_EQ(times.size(), 8u);
+    for (std::size_t i = 2; i < times.size(); i += 2)
+        EXPECT_GT(times[i], times[i - 1]) << "press " << i / 2;
 }
 
 TEST_F(XTestInputWindow, ThePointerClicksWhereItIsSent) {
