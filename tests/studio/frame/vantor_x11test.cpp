@@ -2257,10 +2257,15 @@ TEST_F(VantorProgram, TheStatisticsReportShowsTheLiveTreeInTheDocumentAndThePane
     ASSERT_FALSE(seen.empty()) << err();
     settle();
     const std::string columns = "columns \"Name\" \"Value\"\n";
-    const std::string first = vntui({"report"});
+    // The rows come with the view's first refresh, a third of a second
+    // after the items arrive.
+    std::string first;
+    EXPECT_TRUE(waitUntil([&] {
+        first = vntui({"report"});
+        return first.find("\nrow 0 expanded=1 \"Workspace\" \"\"\n") != std::string::npos &&
+               std::regex_search(first, std::regex("\nrow 1 expanded=0 \"FPS\" \"[0-9.]+\"\n"));
+    })) << first;
     EXPECT_EQ(first.rfind(columns, 0), 0u) << first;
-    EXPECT_NE(first.find("\nrow 0 expanded=1 \"Workspace\" \"\"\n"), std::string::npos) << first;
-    EXPECT_TRUE(std::regex_search(first, std::regex("\nrow 1 expanded=0 \"FPS\" \"[0-9.]+\"\n"))) << first;
     // The game runs: the values move between reads.
     EXPECT_TRUE(waitUntil([&] { return vntui({"report"}) != first; })) << first;
     // The Report pane shows the active document's statistics.

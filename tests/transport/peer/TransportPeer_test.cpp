@@ -275,13 +275,14 @@ TEST(TransportPeerTest, ZeroLengthDatagramLeavesAListeningPeerWorking) {
     ASSERT_EQ(win::bind(raw, win::inet_addr("127.0.0.1"), 0), 0);
     const std::uint8_t nothing[1] = {0};
     EXPECT_EQ(win::sendto(raw, nothing, 0, win::inet_addr("127.0.0.1"), port), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     win::closesocket(raw);
-    EXPECT_TRUE(server.IsActive());
 
+    // Loopback delivers in order: the server reads the empty datagram
+    // before the connection request that follows it.
     ASSERT_TRUE(startPeer(client));
     ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
     EXPECT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
+    EXPECT_TRUE(server.IsActive());
 }
 
 TEST(TransportPeerTest, StartupRefusesASecondStartAndBadArguments) {
