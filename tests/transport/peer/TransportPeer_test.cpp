@@ -582,7 +582,7 @@ struct RawSocket {
 // Opens a connection to the peer by hand: the open request, then the
 // connection request with the password and its completion as the first two
 // reliable messages. The next message number is 2.
-bool connectByHand(RawSocket& raw, TransportPeer& server, const std::string& password) {
+bool requestByHand(RawSocket& raw, TransportPeer& server, const std::string& password) {
     const std::uint16_t port = portOf(server);
     raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
     if (!raw.waitFor(ID_OPEN_CONNECTION_REPLY))
@@ -591,10 +591,17 @@ bool connectByHand(RawSocket& raw, TransportPeer& server, const std::string& pas
     request.number = 0;
     request.data = {ID_CONNECTION_REQUEST};
     request.data.insert(request.data.end(), password.begin(), password.end());
+    raw.send(handmade::datagram({request}), port);
+    return true;
+}
+
+bool connectByHand(RawSocket& raw, TransportPeer& server, const std::string& password) {
+    const std::uint16_t port = portOf(server);
+    if (!requestByHand(raw, server, password))
+        return false;
     handmade::Block done;
     done.number = 1;
     done.data = {ID_NEW_INCOMING_CONNECTION, 127, 0, 0, 1, std::uint8_t(port), std::uint8_t(port >> 8)};
-    raw.send(handmade::datagram({request}), port);
     raw.send(handmade::datagram({done}), port);
     return waitUntil([&] { return server.GetConnectMode(loopback(raw.port)) == TransportPeer::Connected; });
 }
@@ -791,6 +798,32 @@ TEST(TransportPeerTest, OneAddressHoldsOnlyItsShareOfTheSlots) {
         ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
         EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "another address";
     }
+}
+
+// Connections from one address that are still being accepted count toward
+// its share: requests sent together cannot all get in before the first of
+// them is connected.
+TEST(TransportPeerTest, ConnectionsBeingAcceptedCountTowardTheAddressShare) {
+    TransportPeer server;
+    server.SetIncomingLimit(12);
+    server.SetConnectionsPerAddressLimit(2);
+    ASSERT_TRUE(startPeer(server, 12));
+    const std::uint16_t port = portOf(server);
+    RawSocket pending[2];
+    for (RawSocket& raw : pending) {
+        ASSERT_TRUE(requestByHand(raw, server, ""));
+        ASSERT_TRUE(
+            waitUntil([&] { return server.GetConnectMode(loopback(raw.port)) == TransportPeer::AcceptingRequest; }));
+    }
+    TransportPeer third;
+    ASSERT_TRUE(startPeer(third));
+    ASSERT_TRUE(third.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_TRUE(waitForId(third, ID_NO_FREE_INCOMING_CONNECTIONS));
+    TransportPeer elsewhere;
+    SocketBinding binding(0, "127.0.0.2");
+    ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
+    ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "another address";
 }
 
 // A connection that floods the peer with valid datagrams is served only its
