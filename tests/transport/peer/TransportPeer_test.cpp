@@ -64,6 +64,18 @@ bool waitForId(TransportPeer& peer, std::uint8_t id, std::uint32_t timeoutMs = w
     return false;
 }
 
+// The ids of the packets the peer holds now, received and released.
+std::vector<int> heldIds(TransportPeer& peer) {
+    std::vector<int> ids;
+    while (Packet* p = peer.Receive()) {
+        ids.push_back(p->lengthBytes ? p->data[0] : -1);
+        peer.ReleasePacket(p);
+    }
+    return ids;
+}
+
+bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
 bool waitUntil(const std::function<bool()>& condition, std::uint32_t timeoutMs = waitMs) {
     const std::uint32_t start = ClockMs();
     while (ClockMs() - start < timeoutMs) {
@@ -73,6 +85,47 @@ bool waitUntil(const std::function<bool()>& condition, std::uint32_t timeoutMs =
     }
     return condition();
 }
+
+// A UDP socket on 127.0.0.1 that plays a peer by hand.
+struct RawSocket {
+    win::SOCKET s = win::socketUdp();
+    std::uint16_t port = 0;
+    RawSocket() {
+        win::bind(s, win::inet_addr("127.0.0.1"), 0);
+        std::uint32_t a = 0;
+        win::getsockname(s, &a, &port);
+    }
+    ~RawSocket() { win::closesocket(s); }
+    void send(const std::vector<std::uint8_t>& bytes, std::uint16_t to) {
+        win::sendto(s, bytes.data(), int(bytes.size()), win::inet_addr("127.0.0.1"), to);
+    }
+    // The next datagram within the time; empty when none came.
+    std::vector<std::uint8_t> receive(std::uint32_t timeoutMs) {
+        std::uint8_t buffer[1500];
+        if (win::selectReadable(s, int(timeoutMs) * 1000) != 1)
+            return {};
+        std::uint32_t from = 0;
+        std::uint16_t fromPort = 0;
+        const int n = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);
+        return n > 0 ? std::vector<std::uint8_t>(buffer, buffer + n) : std::vector<std::uint8_t>();
+    }
+    // The first byte of the next datagram within the time, -1 when none came.
+    int receiveId(std::uint32_t timeoutMs) {
+        const std::vector<std::uint8_t> datagram = receive(timeoutMs);
+        return datagram.empty() ? -1 : datagram[0];
+    }
+    // Reads datagrams until one begins with the id (true) or the time is up.
+    bool waitFor(int id, std::uint32_t timeoutMs = waitMs) {
+        const std::uint32_t start = ClockMs();
+        for (std::uint32_t left = timeoutMs; left > 0;) {
+            if (receiveId(left) == id)
+                return true;
+            const std::uint32_t spent = ClockMs() - start;
+            left = spent < timeoutMs ? timeoutMs - spent : 0;
+        }
+        return false;
+    }
+};
 
 // A server with a password and a client connected to it.
 struct ConnectedPair : ::testing::Test {
@@ -132,9 +185,11 @@ TEST_F(ConnectedPair, WrongPasswordIsRefused) {
     ASSERT_TRUE(client.Connect("127.0.0.1", serverAddress.port, "wrong", 5));
     std::vector<int> others;
     EXPECT_TRUE(waitForId(client, ID_INVALID_PASSWORD, waitMs, nullptr, &others));
-    for (int id : others)
-        EXPECT_NE(id, ID_CONNECTION_REQUEST_ACCEPTED);
-    EXPECT_FALSE(waitForId(server, ID_NEW_INCOMING_CONNECTION, 300));
+    EXPECT_FALSE(contains(others, ID_CONNECTION_REQUEST_ACCEPTED));
+    // Once the refused slot is gone, the server has told its owner all it
+    // ever will of it.
+    EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
+    EXPECT_FALSE(contains(heldIds(server), ID_NEW_INCOMING_CONNECTION));
 }
 
 TEST_F(ConnectedPair, LongPasswordIsCutTo255Bytes) {
@@ -224,8 +279,16 @@ TEST(TransportPeerTest, FullServerRefusesConnectionsButAnswersPlainPings) {
     ASSERT_TRUE(startPeer(client));
     const std::uint16_t port = portOf(server);
 
-    client.Ping("127.0.0.1", port, true);
-    EXPECT_FALSE(waitForId(client, ID_PONG, 500)) << "no answer to a ping for open connections";
+    // A ping for open connections, then a plain one, each with its own
+    // stamp: the server answers in order, so the first answer is the
+    // plain ping's.
+    RawSocket raw;
+    raw.send({ID_PING_OPEN_CONNECTIONS, 1, 0, 0, 0}, port);
+    raw.send({ID_PING, 2, 0, 0, 0}, port);
+    const std::vector<std::uint8_t> first = raw.receive(waitMs);
+    ASSERT_GE(first.size(), 5u);
+    EXPECT_EQ(first[0], ID_PONG);
+    EXPECT_EQ(first[1], 2) << "no answer to a ping for open connections";
     client.Ping("127.0.0.1", port, false);
     Packet* pong = nullptr;
     ASSERT_TRUE(waitForId(client, ID_PONG, waitMs, &pong));
@@ -543,42 +606,6 @@ TEST(TransportPeerTest, CompressionTreesCodeWholeMessages) {
     EXPECT_GT(counted[static_cast<unsigned char>('a')], 0u);
 }
 
-// A UDP socket on 127.0.0.1 that plays a peer by hand.
-struct RawSocket {
-    win::SOCKET s = win::socketUdp();
-    std::uint16_t port = 0;
-    RawSocket() {
-        win::bind(s, win::inet_addr("127.0.0.1"), 0);
-        std::uint32_t a = 0;
-        win::getsockname(s, &a, &port);
-    }
-    ~RawSocket() { win::closesocket(s); }
-    void send(const std::vector<std::uint8_t>& bytes, std::uint16_t to) {
-        win::sendto(s, bytes.data(), int(bytes.size()), win::inet_addr("127.0.0.1"), to);
-    }
-    // The first byte of the next datagram within the time, -1 when none came.
-    int receiveId(std::uint32_t timeoutMs) {
-        std::uint8_t buffer[1500];
-        if (win::selectReadable(s, int(timeoutMs) * 1000) != 1)
-            return -1;
-        std::uint32_t from = 0;
-        std::uint16_t fromPort = 0;
-        const int n = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);
-        return n > 0 ? buffer[0] : -1;
-    }
-    // Reads datagrams until one begins with the id (true) or the time is up.
-    bool waitFor(int id, std::uint32_t timeoutMs = waitMs) {
-        const std::uint32_t start = ClockMs();
-        for (std::uint32_t left = timeoutMs; left > 0;) {
-            if (receiveId(left) == id)
-                return true;
-            const std::uint32_t spent = ClockMs() - start;
-            left = spent < timeoutMs ? timeoutMs - spent : 0;
-        }
-        return false;
-    }
-};
-
 // Opens a connection to the peer by hand: the open request, then the
 // connection request with the password and its completion as the first two
 // reliable messages. The next message number is 2.
@@ -636,7 +663,7 @@ TEST(TransportPeerTest, UnverifiedSenderOfAnythingButAConnectionRequestIsBanned)
     ASSERT_FALSE(captured.datagrams.empty());
     raw.send(captured.datagrams[0], port);
     EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
-    EXPECT_FALSE(waitForId(server, userMessage, 300));
+    EXPECT_FALSE(contains(heldIds(server), userMessage));
     // The ban holds that port only.
     raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
     EXPECT_TRUE(raw.waitFor(ID_CONNECTION_BANNED));
@@ -907,9 +934,7 @@ TEST(TransportPeerTest, HandshakeThatStallsIsDroppedAfterTenSeconds) {
     EXPECT_EQ(p->sender, loopback(raw.port));
     client.ReleasePacket(p);
     EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
-    std::vector<int> told;
-    waitForId(server, 255, 100, nullptr, &told);
-    EXPECT_TRUE(told.empty()) << "an unverified slot is dropped silently";
+    EXPECT_TRUE(heldIds(server).empty()) << "an unverified slot is dropped silently";
 }
 
 TEST(TransportPeerTest, PeersThatConnectToEachOtherAtOnceBothConnect) {
@@ -934,7 +959,15 @@ TEST(TransportPeerTest, PeersThatConnectToEachOtherAtOnceBothConnect) {
 TEST_F(ConnectedPair, ConnectedSystemGetsNoOfflinePongButAdvertisementsArrive) {
     connect();
     client.Ping("127.0.0.1", serverAddress.port, false);
-    EXPECT_FALSE(waitForId(client, ID_PONG, 500));
+    // A marker there and back: a pong, had the server sent one, would
+    // come before the answer.
+    const std::uint8_t marker[] = {userMessage};
+    ASSERT_TRUE(client.Send(marker, 1, HighPriority, ReliableOrdered, 0, serverAddress, false));
+    ASSERT_TRUE(waitForId(server, userMessage));
+    ASSERT_TRUE(server.Send(marker, 1, HighPriority, ReliableOrdered, 0, clientAddress, false));
+    std::vector<int> before;
+    ASSERT_TRUE(waitForId(client, userMessage, waitMs, nullptr, &before));
+    EXPECT_FALSE(contains(before, ID_PONG));
 
     TransportPeer stranger;
     ASSERT_TRUE(startPeer(stranger));
