@@ -116,13 +116,22 @@ TEST(KernelWorkers, AHeldBackHelperHoldsOnlyTheChunkItIsIn) {
     int held = 0;
     for (int run = 0; run < 3; ++run) {
         std::vector<std::atomic<int>> visits(static_cast<std::size_t>(n));
-        std::atomic<int> onHelper{0};
+        std::atomic<int> onHelper{0}, onCaller{0};
         std::atomic<bool> heldOnce{false};
         workers.run(n, [&](int begin, int end) {
             if (std::this_thread::get_id() != caller) {
                 onHelper += end - begin;
-                if (!heldOnce.exchange(true))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // The helper's first chunk holds until the caller has taken
+                // every other one, however the threads are scheduled; only
+                // a caller that leaves chunks to the helper reaches the
+                // bound.
+                if (!heldOnce.exchange(true)) {
+                    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                    while (onCaller.load() < n - (end - begin) && std::chrono::steady_clock::now() < bound)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            } else {
+                onCaller += end - begin;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             for (int i = begin; i < end; ++i)
