@@ -2274,11 +2274,21 @@ TEST_F(VantorProgram, TheStatisticsReportShowsTheLiveTreeInTheDocumentAndThePane
     EXPECT_TRUE(waitUntil([&] {
         return vntui({"report", "--pane", "140"}).find("\nrow 0 expanded=1 \"Workspace\" \"\"\n") != std::string::npos;
     })) << vntui({"report", "--pane", "140"});
-    // Closing the document empties the pane.
+    // Closing the document empties the pane; the question whether to save
+    // it, when it comes, is answered No.
     vntui({"command", "57602"});
-    answerMessageBox("n", 3);
+    bool answered = false;
+    std::string pane;
+    EXPECT_TRUE(waitUntil([&] {
+        for (const Window& w : windows())
+            if (w.cls == "#32770" && !answered) {
+                vntui({"key", "n"});
+                answered = true;
+            }
+        pane = vntui({"report", "--pane", "140"});
+        return pane == columns;
+    })) << pane;
     settle();
-    EXPECT_EQ(vntui({"report", "--pane", "140"}), columns);
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
