@@ -2359,16 +2359,15 @@ TEST_F(VantorProgram, TheStatisticsReportShowsTheLiveTreeInTheDocumentAndThePane
     ASSERT_FALSE(seen.empty()) << err();
     settle();
     const std::string columns = "columns \"Name\" \"Value\"\n";
-    // The view fills its rows at its refresh timer's first tick, which an
-    // idle program may not have reached yet.
+    // The rows come with the view's first refresh, a third of a second
+    // after the items arrive.
     std::string first;
     EXPECT_TRUE(waitUntil([&] {
         first = vntui({"report"});
-        return first.find("\nrow 0 ") != std::string::npos;
+        return first.find("\nrow 0 expanded=1 \"Workspace\" \"\"\n") != std::string::npos &&
+               std::regex_search(first, std::regex("\nrow 1 expanded=0 \"FPS\" \"[0-9.]+\"\n"));
     })) << first;
     EXPECT_EQ(first.rfind(columns, 0), 0u) << first;
-    EXPECT_NE(first.find("\nrow 0 expanded=1 \"Workspace\" \"\"\n"), std::string::npos) << first;
-    EXPECT_TRUE(std::regex_search(first, std::regex("\nrow 1 expanded=0 \"FPS\" \"[0-9.]+\"\n"))) << first;
     // The game runs: the values move between reads.
     EXPECT_TRUE(waitUntil([&] { return vntui({"report"}) != first; })) << first;
     // The Report pane shows the active document's statistics.
@@ -2377,11 +2376,21 @@ TEST_F(VantorProgram, TheStatisticsReportShowsTheLiveTreeInTheDocumentAndThePane
     EXPECT_TRUE(waitUntil([&] {
         return vntui({"report", "--pane", "140"}).find("\nrow 0 expanded=1 \"Workspace\" \"\"\n") != std::string::npos;
     })) << vntui({"report", "--pane", "140"});
-    // Closing the document empties the pane.
+    // Closing the document empties the pane; the question whether to save
+    // it, when it comes, is answered No.
     vntui({"command", "57602"});
-    answerMessageBox("n", 3);
+    bool answered = false;
+    std::string pane;
+    EXPECT_TRUE(waitUntil([&] {
+        for (const Window& w : windows())
+            if (w.cls == "#32770" && !answered) {
+                vntui({"key", "n"});
+                answered = true;
+            }
+        pane = vntui({"report", "--pane", "140"});
+        return pane == columns;
+    })) << pane;
     settle();
-    EXPECT_EQ(vntui({"report", "--pane", "140"}), columns);
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
