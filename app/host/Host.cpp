@@ -324,6 +324,12 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
     if (options.onStopping)
         options.onStopping();
     stopping.armed = false;
+    // A client whose server never answered has played no game.
+    if (network && !network->accepted()) {
+        out << "connection failed: " << options.clientHost << ":" << options.clientPort << " did not answer"
+            << std::endl;
+        return Failed;
+    }
 
     DataModel::Lock lock(game);
     if (!options.place.empty())

@@ -23,8 +23,12 @@ std::shared_ptr<NetworkGame> NetworkGame::join(DataModel& game, const std::strin
     Network::Client* client = game.ServiceProvider::create<Network::Client>();
     const std::string server = host + ":" + std::to_string(port);
     std::weak_ptr<NetworkGame> weak = state;
-    Network::Client::connectionAcceptedSignal().connect(
-        client, [&out, server](std::string, std::shared_ptr<Instance>) { out << "connected " << server << std::endl; });
+    Network::Client::connectionAcceptedSignal().connect(client,
+                                                        [&out, server, weak](std::string, std::shared_ptr<Instance>) {
+                                                            out << "connected " << server << std::endl;
+                                                            if (auto s = weak.lock())
+                                                                s->acceptedFlag = true;
+                                                        });
     Network::Client::connectionFailedSignal().connect(client, [&out, weak](std::string, int code, std::string reason) {
         out << "connection failed " << code << " " << reason << ": " << Network::Client::failureCause(code)
             << std::endl;

@@ -16,6 +16,7 @@
 #include "network/replication/Replicator.h"
 #include "physics/Controller.h"
 #include "platform/comctl/edit/EditMessages.h"
+#include "script/ScriptContext.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/controls/CEdit.h"
@@ -53,6 +54,10 @@ constexpr win::UINT promptId = win::AFX_IDW_PANE_FIRST + 1;
 constexpr win::UINT toolsListId = 1041;
 constexpr win::UINT toolboxListId = 1043;
 
+// The shipped character rules applied to the solo game's local player.
+const char soloCharacters[] = "local _, watchCharacters = assert(loadfile('vntasset://scripts/characters.lua'))()\n"
+                              "watchCharacters(game:GetService('Players').LocalPlayer)\n";
+
 // Makes the solo game's local player of the given name; a character model of
 // that name in the workspace becomes its character, driven by the player's
 // keys as a loaded character is (a model saved in a place may carry no
@@ -67,10 +72,13 @@ void makeLocalPlayer(DataModel& model, const std::string& name) {
     }
     Humanoid* humanoid = Humanoid::modelIsCharacter(model.getWorkspace()->findFirstChildByName(name));
     auto* character = humanoid ? dynamic_cast<ModelInstance*>(humanoid->getParent()) : nullptr;
-    if (!character)
-        return;
-    character->setControllerType(Controller::Player);
-    player->setCharacter(character);
+    if (character) {
+        character->setControllerType(Controller::Player);
+        player->setCharacter(character);
+    }
+    // The game's own character rules: a character that dies is followed by
+    // a new one, as in a played place.
+    ServiceProvider::create<ScriptContext>(&model)->execute(1, soloCharacters, "=vnthost characters");
 }
 
 // The commands of the game menu's verbs, posted to the frame: a verb runs
