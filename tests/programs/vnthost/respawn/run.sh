@@ -3,6 +3,8 @@
 # asks for its character as a player's window does: that character, dropped
 # off the world, dies, and the player gets a new one.
 . "$(dirname "$0")/../serving.sh"
+# The machine's own sound state, as a player has it.
+unset ALSOFT_DRIVERS
 host=$1
 place=$2
 here=$(cd "$(dirname "$0")" && pwd)

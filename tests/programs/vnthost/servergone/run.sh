@@ -3,6 +3,8 @@
 # and shows the end of the connection across its game (a Message in its
 # world, which its summary counts).
 . "$(dirname "$0")/../serving.sh"
+# The machine's own sound state, as a player has it.
+unset ALSOFT_DRIVERS
 host=$1
 place=$2
 dir="${TMPDIR:-/tmp}/vnthost_servergone.$$"
