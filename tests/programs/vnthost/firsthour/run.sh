@@ -3,7 +3,7 @@
 # machine's own sound state: no null driver is chosen): a server and two
 # players that join it both connect and the server sees both; a played
 # place paused and resumed with Escape through the X server still answers,
-# and SIGTERM ends it with status 0.
+# and SIGTERM ends it with status 0; a join that finds no server says why.
 . "$(dirname "$0")/../await.sh"
 vantor=$1
 vntui=$2
@@ -18,7 +18,7 @@ ended() { [ "$2" -eq "$3" ] || { echo "$1 ended with $2"; fail=1; }; }
 # Each process runs until the case has seen what it waits for and stops it.
 "$vantor" --server "$place" --port 0 > "$dir/server" 2>&1 &
 server=$!
-trap 'kill $server ${a:-} ${b:-} ${play:-} 2>/dev/null || true' EXIT
+trap 'kill $server ${a:-} ${b:-} ${nojoin:-} ${play:-} 2>/dev/null || true' EXIT
 serving() { grep -q '^serving [0-9]*$' "$dir/server" || ! kill -0 $server 2>/dev/null; }
 await_until 300 serving
 port=$(sed -n 's/^serving \([0-9]*\)$/\1/p' "$dir/server")
@@ -37,6 +37,13 @@ done
 kill -TERM $server; wait $server
 ended server $? 0
 [ $fail -eq 0 ] || show server a b
+
+# A join that finds no server names the cause in a message box.
+"$vantor" --join 127.0.0.1:1 --diagnostics > "$dir/nojoin" 2>&1 &
+nojoin=$!
+told() { "$vntui" dialog > "$dir/dialog" 2>/dev/null && grep -q 'the server is not answering' "$dir/dialog"; }
+await_until 480 told || { echo "a join without a server shows no cause"; show nojoin; fail=1; }
+kill -TERM $nojoin; wait $nojoin
 
 # A played place, paused and resumed with Escape.
 "$vantor" --play "$place" --diagnostics > "$dir/play" 2>&1 &
