@@ -1,0 +1,41 @@
+#!/bin/sh
+# A played place left with the game menu's Exit, clicked through the X
+# server: the program ends with status 0 and never offers to save the game
+# over the place it came from.
+. "$(dirname "$0")/../await.sh"
+# The machine's own sound state, as a player has it.
+unset ALSOFT_DRIVERS
+vantor=$1
+vntui=$2
+place=$3
+dir="${TMPDIR:-/tmp}/vantor_playexit.$$"
+mkdir -p "$dir"
+fail=0
+"$vantor" --play "$place" --diagnostics > "$dir/play" 2>&1 &
+play=$!
+trap 'kill $play 2>/dev/null || true' EXIT
+drawn() { "$vntui" frames > "$dir/frames" 2>/dev/null && grep -q 'drawn=[1-9]' "$dir/frames"; }
+await_until 480 drawn || { echo "the played place shows no frame"; cat "$dir/play"; exit 1; }
+# The game view's top left corner on the screen; the menu's Exit sits 437
+# pixels right of it on the menu strip.
+"$vntui" windows > "$dir/windows"
+corner=$(sed -n 's/.* "Vantor" id=1 rect=\([0-9]*\),\([0-9]*\),.*/\1 \2/p' "$dir/windows" | head -n 1)
+set -- $corner
+[ -n "${2:-}" ] || { echo "no game view:"; cat "$dir/windows"; exit 1; }
+"$vntui" --xtest click $(($1 + 437)),$(($2 + 9))
+# Asked to save, the program waits for an answer: the dialog is the fault.
+asked() { "$vntui" dialog > "$dir/dialog" 2>/dev/null && grep -q 'Save changes' "$dir/dialog"; }
+await_until 480 sh -c "! kill -0 $play 2>/dev/null || { \"$vntui\" dialog 2>/dev/null | grep -q 'Save changes'; }"
+if asked; then
+    echo "Exit offers to save the played game over its place:"; cat "$dir/dialog"; fail=1
+    kill -TERM $play
+fi
+wait $play
+status=$?
+trap - EXIT
+[ $fail -ne 0 ] || [ $status -eq 0 ] || { echo "the played place ended with $status"; fail=1; }
+grep -q 'Save changes' "$dir/play" && { echo "a save was offered"; fail=1; }
+[ $fail -eq 0 ] || cat "$dir/play" | grep -v 'ALSA\|AL lib' | tail -20
+rm -rf "$dir"
+[ $fail -eq 0 ] && echo "Exit ended the played place without offering to save it"
+exit $fail
