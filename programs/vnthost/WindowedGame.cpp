@@ -3,6 +3,7 @@
 #include "app/host/GameInsert.h"
 #include "GameMenuWindows.h"
 #include "app/window/CVantorWnd.h"
+#include "app/window/GameHelp.h"
 #include "app/window/RenderSettingsBinding.h"
 #include "app/window/ViewVerbs.h"
 #include "characters/humanoid/Humanoid.h"
@@ -91,45 +92,6 @@ constexpr win::UINT commandExit = 0x8003;
 constexpr win::UINT frameCommands[] = {kCommandHelp,       kCommandToggleToolbox, kCommandFullScreen,
                                        kCommandGameLayout, kCommandLockPlayMode,  kCommandCopyWindowImage,
                                        commandExit};
-
-const char helpText[] = "Walk: Up and Down or W and S; A and D step sideways; Left and Right turn the view.\r\n"
-                        "Jump: Space. A click on the ground walks there.\r\n"
-                        "Chat: \"/\" opens the chat line; Enter sends it.\r\n"
-                        "The view: the mouse wheel zooms; the buttons at the right tilt and zoom.";
-
-// The help: a window of its own beside the game, with the text read-only.
-// It deletes itself, and its text, when closed.
-class HelpFrame : public win::CFrameWnd {
-public:
-    // The help window's handle; null when it cannot be made. Closed, it
-    // gives the keyboard back to the window `back`.
-    static win::HWND open(win::HWND back) {
-        auto* help = new HelpFrame;
-        help->back = back;
-        if (!help->Create(nullptr, "Vantor Help", win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE,
-                          win::RECT{40, 60, 640, 220}, nullptr)) {
-            delete help;
-            return nullptr;
-        }
-        win::RECT client{};
-        help->GetClientRect(&client);
-        if (help->text.Create(win::WS_CHILD | win::WS_VISIBLE | win::ES_MULTILINE | win::ES_READONLY, client, help,
-                              win::AFX_IDW_PANE_FIRST))
-            help->text.SetWindowText(helpText);
-        return help->m_hWnd;
-    }
-
-protected:
-    void PostNcDestroy() override {
-        if (back && win::IsWindow(back))
-            win::SetFocus(back);
-        win::CFrameWnd::PostNcDestroy();  // deletes this
-    }
-
-private:
-    win::CEdit text;
-    win::HWND back = nullptr;
-};
 
 // The game menu's Exit: posts its command to the frame.
 class ExitVerb : public Verb {
@@ -337,7 +299,7 @@ struct WindowedGame::State final : ViewVerbHost {
             if (help && win::IsWindow(help))
                 win::SetFocus(help);
             else
-                help = HelpFrame::open(game->m_hWnd);
+                help = openGameHelp(game->m_hWnd);
         } else if (command == kCommandGameLayout) {
             if (!closeWindow(tools) && !playLocked)
                 openTools();

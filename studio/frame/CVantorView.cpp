@@ -6,11 +6,9 @@
 
 #include "studio/frame/PlayModeFrame.h"
 
-#include "studio/frame/BaseUrl.h"
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocumentErrors.h"
 #include "studio/frame/ViewLayout.h"
-#include "core/StandardOut.h"
 #include "editing/ChangeHistoryService.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CWinApp.h"
@@ -21,6 +19,7 @@
 #include "web/AutomationObjects.h"
 #include "studio/workspace/CWorkspace.h"
 #include "web/WebToolbox.h"
+#include "app/window/GameHelp.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
@@ -276,14 +275,12 @@ void CVantorView::postToMainFrame(unsigned command) {
 }
 
 void CVantorView::OnHelpPage() {
-    win::RECT client{};
-    if (game.m_hWnd)
-        game.GetClientRect(&client);
-    const win::RECT r = helpPopupRect(client.right - client.left, client.bottom - client.top);
-    // The help page opens in a browser popup over the game window once web
-    // views exist; until then its address is written to the output.
-    StandardOut::singleton()->print(MessageType::Info, "Help: %s/Game/Help.aspx at %d,%d,%d,%d", baseUrl().c_str(),
-                                    r.left, r.top, r.right, r.bottom);
+    // The game's own help, beside the game; the keyboard goes back to the
+    // game when it closes.
+    if (helpWindow && win::IsWindow(helpWindow))
+        win::SetFocus(helpWindow);
+    else
+        helpWindow = openGameHelp(game.m_hWnd ? game.m_hWnd : m_hWnd);
 }
 
 }  // namespace VNT

@@ -80,6 +80,7 @@ private:
     std::shared_ptr<DataModel> model;
     // The side windows; without them the game window fills the view.
     CWebToolbox* toolbox = nullptr;
+    win::HWND helpWindow = nullptr;  // the game help's window, which closes itself
     std::unique_ptr<CMultiPlayerPane> chatBar;
     ChatBarWatch chatWatch;
     std::vector<std::unique_ptr<Verb>> verbs;
