@@ -6,6 +6,7 @@
 
 #include "studio/frame/PlayModeFrame.h"
 
+#include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocumentErrors.h"
 #include "studio/frame/ViewLayout.h"
@@ -231,7 +232,9 @@ win::LRESULT CVantorView::OnUpdateChatBar(win::WPARAM, win::LPARAM) {
     bool wanted = false;
     {
         DataModel::Lock lock(model);
-        wanted = model && chatBarWanted(*model);
+        // A played place chats as a game host's solo game does.
+        const auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp());
+        wanted = model && chatBarWanted(*model, app && app->gameMode() == GameMode::Play);
     }
     if (wanted == (chatBar != nullptr))
         return 0;

@@ -1,5 +1,6 @@
 #!/bin/sh
-# The game menu of a played place, clicked through the X server: Help shows
+# A played place through the X server: "/" opens the chat line below the
+# game, which takes what is typed; on the game menu, Help shows
 # the game's help in a window of its own; Exit ends the program with status
 # 0 and never offers to save the game over the place it came from.
 . "$(dirname "$0")/../await.sh"
@@ -24,6 +25,16 @@ set -- $corner
 [ -n "${2:-}" ] || { echo "no game view:"; cat "$dir/windows"; exit 1; }
 left=$1
 top=$2
+# "/" in the game opens the chat line below it, which takes the text typed.
+"$vntui" --xtest move $((left + 600)),$((top + 400))
+"$vntui" --xtest key slash
+# Opened, the line is empty and has the keyboard.
+opened() { "$vntui" windows > "$dir/windows" 2>/dev/null && grep -q ' EDIT "" ' "$dir/windows"; }
+await_until 480 opened || { echo "\"/\" opens no chat line:"; cat "$dir/windows"; fail=1; }
+"$vntui" --xtest type hello
+typed() { "$vntui" windows > "$dir/windows" 2>/dev/null && grep -q ' EDIT "hello"' "$dir/windows"; }
+await_until 480 typed || { echo "the chat line does not take the text typed:"; cat "$dir/windows"; fail=1; }
+"$vntui" --xtest key Return
 # Help, 330 pixels right of the corner, shows the game's help.
 "$vntui" --xtest click $((left + 330)),$((top + 9))
 helped() { "$vntui" windows > "$dir/windows" 2>/dev/null && grep -q '"Vantor Help"' "$dir/windows" &&
