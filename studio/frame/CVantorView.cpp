@@ -6,6 +6,7 @@
 
 #include "studio/frame/PlayModeFrame.h"
 
+#include "studio/frame/BaseUrl.h"
 #include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocumentErrors.h"
@@ -210,6 +211,8 @@ void CVantorView::showToolbox(bool show) {
     }
     layout();
 }
+
+bool CVantorView::toolboxOffered() const { return !baseUrl().empty(); }
 
 void CVantorView::OnToggleToolbox() { showToolbox(toolbox == nullptr); }
 

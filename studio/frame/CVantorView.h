@@ -47,6 +47,7 @@ public:
     // ViewVerbHost. The play-mode states are the main frame's; without the
     // full-screen main frame the view is never full screen.
     bool toolboxShown() const override { return toolbox != nullptr; }
+    bool toolboxOffered() const override;
     bool fullScreen() const override;
     bool gameLayout() const override;
     bool playModeLocked() const override;
