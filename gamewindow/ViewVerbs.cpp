@@ -16,7 +16,7 @@ InsertModelFromVantorVerb::InsertModelFromVantorVerb(DataModel* dataModel, ViewV
     : GuardedViewVerb(dataModel, "ToggleToolbox", host), dataModel(dataModel) {}
 
 bool InsertModelFromVantorVerb::enabledAt(double tick) const {
-    return guardPassedAt(tick) && !Network::Players::clientIsPresent(dataModel);
+    return guardPassedAt(tick) && host.toolboxOffered() && !Network::Players::clientIsPresent(dataModel);
 }
 
 bool InsertModelFromVantorVerb::isEnabled() const { return enabledAt(V3D::System::getTick()); }

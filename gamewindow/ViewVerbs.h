@@ -20,6 +20,9 @@ class DataModel;
 class ViewVerbHost {
 public:
     virtual bool toolboxShown() const = 0;
+    // Whether there is a toolbox to show: the studio's comes from its web
+    // service, and without one it would be a blank pane.
+    virtual bool toolboxOffered() const { return true; }
     virtual bool fullScreen() const = 0;
     // The play layout is shown.
     virtual bool gameLayout() const = 0;

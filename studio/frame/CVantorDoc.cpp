@@ -1,6 +1,7 @@
 #include "studio/frame/CVantorDoc.h"
 
 #include "studio/frame/ClipboardVerbs.h"
+#include "studio/frame/CVantorApp.h"
 #include "studio/frame/DocumentCommandTable.h"
 #include "studio/frame/BaseUrl.h"
 #include "studio/frame/DocumentErrors.h"
@@ -730,6 +731,11 @@ win::BOOL CVantorDoc::OnSaveDocument(const char* path) {
 win::BOOL CVantorDoc::SaveModified() {
     const std::shared_ptr<DataModel> dataModel = GetDataModel();
     if (!dataModel || !IsModified())
+        return win::TRUE;
+    // A game the program was started for (--play, --server, --join) plays a
+    // copy of its place: what the game changed is never saved over the
+    // place it came from.
+    if (auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp()); app && app->gameMode() != GameMode::Studio)
         return win::TRUE;
     bool wasRunning = false;
     {

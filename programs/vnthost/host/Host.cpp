@@ -104,6 +104,14 @@ bool runScripts(DataModel* game, const std::vector<std::pair<std::string, int>>&
     return true;
 }
 
+// A client whose server never answered has played no game: says so.
+bool neverAnswered(const NetworkGame* network, const Host::Options& options, std::ostream& out) {
+    if (!network || network->accepted())
+        return false;
+    out << "connection failed: " << options.clientHost << ":" << options.clientPort << " did not answer" << std::endl;
+    return true;
+}
+
 // Sets the game running at the end of one heartbeat of the run thread,
 // after the scripts' work of that heartbeat, as setting it between two
 // steps would.
@@ -324,6 +332,8 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
     if (options.onStopping)
         options.onStopping();
     stopping.armed = false;
+    if (neverAnswered(network.get(), options, out))
+        return Failed;
 
     DataModel::Lock lock(game);
     if (!options.place.empty())

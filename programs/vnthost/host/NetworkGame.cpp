@@ -5,12 +5,28 @@
 #include "core/Security.h"
 #include "network/peers/Client.h"
 #include "network/peers/Server.h"
+#include "network/replication/Replicator.h"
+#include "world/effects/Message.h"
+#include "world/model/Workspace.h"
+#include "core/Creatable.h"
 #include "world/model/DataModel.h"
 
 #include <ostream>
 #include <stdexcept>
 
 namespace VNT {
+
+namespace {
+
+// The server has gone: printed, and shown across the game's window.
+void showEnded(DataModel& game, std::ostream& out, const std::string& server) {
+    out << "disconnected " << server << std::endl;
+    auto message = Creatable<Instance>::createInstance<Message>();
+    message->setText("The connection to " + server + " has ended");
+    message->setParent(game.getWorkspace());
+}
+
+}  // namespace
 
 int NetworkGame::serve(DataModel& game, int port) {
     Network::Server* server = game.ServiceProvider::create<Network::Server>();
@@ -24,7 +40,14 @@ std::shared_ptr<NetworkGame> NetworkGame::join(DataModel& game, const std::strin
     const std::string server = host + ":" + std::to_string(port);
     std::weak_ptr<NetworkGame> weak = state;
     Network::Client::connectionAcceptedSignal().connect(
-        client, [&out, server](std::string, std::shared_ptr<Instance>) { out << "connected " << server << std::endl; });
+        client, [&out, &game, server, weak](std::string, std::shared_ptr<Instance> replicator) {
+            out << "connected " << server << std::endl;
+            if (auto s = weak.lock())
+                s->acceptedFlag = true;
+            if (auto* r = dynamic_cast<Network::Replicator*>(replicator.get()))
+                Network::Replicator::disconnectionSignal().connect(
+                    r, [&out, &game, server](std::string, bool) { showEnded(game, out, server); });
+        });
     Network::Client::connectionFailedSignal().connect(client, [&out, weak](std::string, int code, std::string reason) {
         out << "connection failed " << code << " " << reason << ": " << Network::Client::failureCause(code)
             << std::endl;

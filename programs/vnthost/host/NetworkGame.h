@@ -23,9 +23,12 @@ public:
     static std::shared_ptr<NetworkGame> join(DataModel& game, const std::string& host, int port, std::ostream& out);
 
     bool failed() const { return failedFlag.load(); }
+    // True once the server has accepted the connection.
+    bool accepted() const { return acceptedFlag.load(); }
 
 private:
     std::atomic<bool> failedFlag{false};
+    std::atomic<bool> acceptedFlag{false};
 };
 
 }  // namespace VNT
