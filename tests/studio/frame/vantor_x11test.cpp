@@ -1469,9 +1469,6 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
     const std::string playerScript =
         "delay(0, function() while true do wait(0.2) local b = workspace:FindFirstChild('Brick2') "
         "if b and b.Position.z < -7 then print('the player sees the move') return end end end)";
-    // Silent sound until joins work without sound: without a sound device
-    // the join fails.
-    environment["ALSOFT_DRIVERS"] = "null";
     auto player = start({"--join", address, "--diagnostics", "-Script", playerScript});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connected " + address + "\n").empty()) << err();
     EXPECT_FALSE(waitForText(serverOut, "server sees 1 player\n").empty()) << readBytes(serverOut);
@@ -1743,9 +1740,6 @@ TEST_F(VantorProgram, ASignalClosesTheStudioWhileAMessageBoxWaits) {
 TEST_F(VantorProgram, AFailedJoinSaysWhyAndEndsWithStatusOne) {
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    // Silent sound until joins work without sound: without a sound device
-    // the join fails before it tries.
-    environment["ALSOFT_DRIVERS"] = "null";
     const struct {
         const char* name;
         bool otherVersion;  // a server of another version listens; else nothing does
@@ -1826,9 +1820,6 @@ TEST_F(VantorProgram, StartServerThenStartPlayerConnectWithoutAWebService) {
         GTEST_SKIP() << "port 53640 is in use";
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    // Silent sound (the player the studio starts inherits it) until joins
-    // work without sound: without a sound device the join fails.
-    environment["ALSOFT_DRIVERS"] = "null";
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
@@ -1877,10 +1868,7 @@ TEST_F(VantorProgram, BadGameSwitchesEndWithAUsageErrorAndHelpWritesNoLog) {
     EXPECT_FALSE(std::filesystem::exists(home.path + "/data/Vantor/logs"));
 
     // A server that does not answer: the join says so and stays until
-    // closed, then ends with the failed join's status. Silent sound until
-    // joins work without sound: without a sound device the join fails
-    // before it tries.
-    environment["ALSOFT_DRIVERS"] = "null";
+    // closed, then ends with the failed join's status.
     const std::string address = "127.0.0.1:" + std::to_string(freeUdpPort());
     auto player = start({"--join", address});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connection to " + address + " failed: ").empty())

@@ -168,9 +168,6 @@ TEST_F(WalkingWithKeys, JoiningAServer) {
         return std::regex_search(out, port, std::regex(R"(serving (\d+)\n)"));
     })) << text("server-err.txt");
     const std::string address = "127.0.0.1:" + port[1].str();
-    // Silent sound until joins work without sound: without a sound device
-    // the join fails.
-    environment["ALSOFT_DRIVERS"] = "null";
     auto player = start({"--join", address, "-Script", kWatch}, "join");
     walkWithEachKey("join-out.txt", "Vantor");
     player->signal(SIGTERM);
@@ -212,9 +209,6 @@ TEST_F(WalkingWithKeys, TheStudiosPlaySolo) {
 // "Vantor - Place1": the studio's and the server's windows lie at the same
 // place and are titled "Vantor - ..." too.
 TEST_F(WalkingWithKeys, TheStudiosTestServerAndPlayer) {
-    // Silent sound (the player the studio starts inherits it) until joins
-    // work without sound: without a sound device the join fails.
-    environment["ALSOFT_DRIVERS"] = "null";
     const std::string source =
         "local s = Instance.new('Script') s.Source = [==[" + std::string(kWatch) + "]==] s.Parent = workspace";
     auto studio = start({place, "--diagnostics", "-Script", source}, "studio");
