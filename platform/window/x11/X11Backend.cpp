@@ -191,6 +191,7 @@ private:
     void onButton(const XButtonEvent& event);
     void onMap(const XMapEvent& event);
     void onFocusOut(const XFocusChangeEvent& event);
+    void takeFocusBackFromPlug(::Window xfocus);
     bool ownsWindow(::Window xid);
     void onClientMessage(const XClientMessageEvent& event);
     void onCreate(const XCreateWindowEvent& event);
@@ -1370,10 +1371,34 @@ void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == root_ || ownsWindow(focus))
+    if (focus == None || focus == PointerRoot || focus == root_)
         return;
+    if (ownsWindow(focus)) {
+        takeFocusBackFromPlug(focus);
+        return;
+    }
     if (GetActiveWindow())
         SetActiveWindow(nullptr);
+}
+
+// A plug that took the X focus by itself (a click into a page) while its
+// island does not hold the focus gives it back to its top-level's focus
+// window, so that keys reach the window that holds the focus (a toolbox
+// page hands the focus on to the game at once). A plug whose island holds
+// the focus keeps it.
+void X11Backend::takeFocusBackFromPlug(::Window xfocus) {
+    const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
+    for (auto& entry : islands_) {
+        const Island& i = entry.second;
+        if (!i.plug || i.plug != xfocus)
+            continue;
+        if (entry.first == focus)
+            return;
+        auto top = surfaces_.find(i.topLevel);
+        if (top != surfaces_.end())
+            XSetInputFocus(display_, top->second.focus, RevertToParent, CurrentTime);
+        return;
+    }
 }
 
 // Whether the window or one of its ancestors is a surface, an island, a
