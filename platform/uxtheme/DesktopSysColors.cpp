@@ -5,6 +5,7 @@
 #include "platform/uxtheme/ThemeParts.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
