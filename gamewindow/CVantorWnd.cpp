@@ -270,6 +270,7 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
         }
         if (input_)
             input_->renderCursor(nullptr, ContentProvider::assetFile("Textures\\ArrowCursor.png"));
+        qualityStarted = false;
         // The view starts within the quality bounds.
         setFrameTimeError(0.0);
         adaptQuality();
@@ -302,16 +303,24 @@ void CVantorWnd::setFrameTimeError(double seconds) { frameTimeError.store(second
 
 void CVantorWnd::adaptQuality() {
     const double error = frameTimeError.take();
-    if (error == FrameTimeError::kNone || !view_ || !model)
+    if ((error == FrameTimeError::kNone && qualityStarted) || !view_ || !model)
         return;
     DataModel::Lock lock(model);
-    const Quality q = VNT::adaptQuality(Quality{view_->getQuality(), view_->getDetail()}, error, qualitySettings());
     // Without a current camera the view keeps its quality until a step
     // finds one.
     Workspace* workspace = view_->getWorkspace();
-    if (workspace && workspace->getCurrentCamera())
-        view_->setQuality(q.shading, q.detail, shadowsForQuality(sceneGraph.get()),
-                          cameraFocusDistance(workspace->getCurrentCamera()));
+    Instance* camera = workspace ? workspace->getCurrentCamera() : nullptr;
+    if (!camera)
+        return;
+    // A view's first step starts at the top of the bounds, with or without
+    // a sample: the view's own start (0) draws no sky, and a still edit
+    // view gets no sample with time to spare that would raise it.
+    const FrameQualitySettings settings = qualitySettings();
+    const Quality start = qualityStarted ? Quality{view_->getQuality(), view_->getDetail()}
+                                         : Quality{settings.maxShadingQuality, settings.maxMeshDetail};
+    const Quality q = VNT::adaptQuality(start, error == FrameTimeError::kNone ? 0.0 : error, settings);
+    view_->setQuality(q.shading, q.detail, shadowsForQuality(sceneGraph.get()), cameraFocusDistance(camera));
+    qualityStarted = true;
 }
 
 void CVantorWnd::presentPendingFrame() {

@@ -165,6 +165,8 @@ private:
     bool redrawAfterResize = false;
     bool paintFailureLogged = false;
     bool framePlacePending = false;
+    // Whether an adaptive step has set the current view's quality yet.
+    bool qualityStarted = false;
     int presented = 0;
     FrameTimeError frameTimeError;
     std::unique_ptr<V3D::Log> log;

@@ -3,6 +3,7 @@
 #include "gamewindow/CVantorWnd.h"
 
 #include "gamewindow/input/DxUserInput.h"
+#include "Rendering/core/ViewBase.h"
 #include "characters/controllers/ControllerService.h"
 #include "core/content/ContentProvider.h"
 #include "gui/items/GuiRoot.h"
@@ -206,6 +207,38 @@ TEST_F(GameWindow, ARunningWorldsFrameWaitsForTheNextPaintOrTheTimer) {
         DataModel::Lock lock(model);
         model->getRunService()->setRunState(RS_PAUSED);
     }
+}
+
+// An edit view attached while no camera is current starts at the top of
+// the quality bounds once its first frame makes a camera current, though no
+// sample with time to spare ever arrives.
+TEST_F(GameWindow, AViewAttachedBeforeACameraIsCurrentStartsAtTheTopOfTheBounds) {
+    const FrameQualitySettings kept = CVantorWnd::qualitySettings();
+    FrameQualitySettings settings = kept;
+    settings.minShadingQuality = 0.0f;
+    settings.maxShadingQuality = 60.0f;
+    settings.minMeshDetail = 0.0f;
+    settings.maxMeshDetail = 70.0f;
+    CVantorWnd::setQualitySettings(settings);
+    {
+        DataModel::Lock lock(model);
+        model->getWorkspace()->setCurrentCamera(nullptr);
+    }
+    game.setDataModel(model);
+    ASSERT_NE(game.view(), nullptr);
+    paint();
+    {
+        DataModel::Lock lock(model);
+        ASSERT_NE(model->getWorkspace()->getCurrentCamera(), nullptr);
+    }
+    for (const double sample : {FrameTimeError::kNone, 0.0}) {
+        if (sample != FrameTimeError::kNone)
+            game.setFrameTimeError(sample);
+        win::SendMessage(game.m_hWnd, win::WM_TIMER, 0, 0);
+        EXPECT_EQ(game.view()->getQuality(), 60.0f) << "sample " << sample;
+        EXPECT_EQ(game.view()->getDetail(), 70.0f) << "sample " << sample;
+    }
+    CVantorWnd::setQualitySettings(kept);
 }
 
 TEST_F(GameWindow, DetachingReleasesAFrameTheRunServiceWaitsFor) {

@@ -325,6 +325,38 @@ TEST_F(DesktopThemeX11, IndicatorsFillTheSizeTheThemeAnswers) {
     close(button);
 }
 
+// With the styles on, the system colours are the theme's: the window and
+// the faces are dark in the dark variant and light in the light one, and
+// each text colour stays readable on the face it is drawn on. Switching the
+// styles off brings the classic table back; on again, the theme's.
+TEST_F(DesktopThemeX11, SystemColoursFollowTheTheme) {
+    const char* forced = std::getenv("GTK_THEME");
+    const bool dark = forced && std::string(forced).find(":dark") != std::string::npos;
+    const struct {
+        const char* name;
+        int face, text;
+    } pairs[] = {
+        {"window", COLOR_WINDOW, COLOR_WINDOWTEXT},          {"button face", COLOR_BTNFACE, COLOR_BTNTEXT},
+        {"selection", COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT}, {"menu", COLOR_MENU, COLOR_MENUTEXT},
+        {"tooltip", COLOR_INFOBK, COLOR_INFOTEXT},           {"caption", COLOR_ACTIVECAPTION, COLOR_CAPTIONTEXT},
+    };
+    for (const auto& p : pairs)
+        EXPECT_GE(contrast(GetSysColor(p.face), GetSysColor(p.text)), 2.5) << p.name << (dark ? " dark" : " light");
+    for (const int face : {COLOR_WINDOW, COLOR_BTNFACE, COLOR_MENU, COLOR_MENUBAR})
+        EXPECT_EQ(luminance(GetSysColor(face)) < 0.2, dark) << "colour " << face;
+    const COLORREF themedFace = GetSysColor(COLOR_BTNFACE);
+    EXPECT_NE(themedFace, RGB(212, 208, 200));
+
+    setSwitch(0);
+    LoadLibrary("UXTHEME");
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 0));
+    setSwitch(1);
+    LoadLibrary("UXTHEME");
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), themedFace);
+}
+
 // The user's switch off: no theme opens and nothing draws, as on a system
 // without visual styles; a handle closed is refused afterwards.
 TEST_F(DesktopThemeX11, TheUsersSwitchTurnsTheStylesOff) {
