@@ -192,6 +192,7 @@ private:
     void onMap(const XMapEvent& event);
     void onFocusOut(const XFocusChangeEvent& event);
     void takeFocusBackFromPlug(::Window xfocus);
+    void refocusTopLevel(HWND top);
     bool ownsWindow(::Window xid);
     void onClientMessage(const XClientMessageEvent& event);
     void onCreate(const XCreateWindowEvent& event);
@@ -1359,26 +1360,52 @@ void X11Backend::onMap(const XMapEvent& event) {
 // client: the application is no longer the active one, as when another
 // program is activated (WM_ACTIVATE and WM_ACTIVATEAPP with FALSE). Focus
 // that moves among our own windows, into a plug or to nobody (a window that
-// went) leaves activation alone.
+// went) leaves activation alone; focus taken by a plug or given to the
+// top-level itself goes back where the core holds it.
 void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
-    if (event.mode != NotifyNormal || event.detail == NotifyInferior || event.detail == NotifyPointer)
+    if (event.mode != NotifyNormal || event.detail == NotifyPointer)
         return;
+    ::Window now = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &now, &revert);
+    if (event.detail == NotifyInferior) {
+        // Into a window inside ours: a plug may have taken it by itself.
+        takeFocusBackFromPlug(now);
+        return;
+    }
+    // The window manager gave the focus to the top-level itself (on a
+    // click, on activation): keys would then go to whichever of its
+    // windows lies under the pointer, a page's plug among them. The focus
+    // goes back to where the core holds it.
+    for (const auto& entry : surfaces_)
+        if (entry.second.focus == event.window && entry.second.xid == now) {
+            refocusTopLevel(entry.first);
+            return;
+        }
     bool fromOurs = false;
     for (const auto& entry : surfaces_)
         fromOurs = fromOurs || entry.second.focus == event.window || entry.second.xid == event.window;
     if (!fromOurs)
         return;
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display_, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == root_)
+    if (now == None || now == PointerRoot || now == root_)
         return;
-    if (ownsWindow(focus)) {
-        takeFocusBackFromPlug(focus);
+    if (ownsWindow(now)) {
+        takeFocusBackFromPlug(now);
         return;
     }
     if (GetActiveWindow())
         SetActiveWindow(nullptr);
+}
+
+// Puts the X focus of the top-level back where the core holds the focus:
+// its focus window, or the plug of the island that has the focus.
+void X11Backend::refocusTopLevel(HWND top) {
+    for (auto& entry : islands_)
+        if (entry.second.topLevel == top)
+            entry.second.plugFocused = false;
+    lastFocus_ = nullptr;
+    lastFocusTop_ = nullptr;
+    followFocus();
 }
 
 // A plug that took the X focus by itself (a click into a page) while its
@@ -1388,9 +1415,22 @@ void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
 // the focus keeps it.
 void X11Backend::takeFocusBackFromPlug(::Window xfocus) {
     const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
+    // The plug's own window or one inside it.
+    std::vector<::Window> chain;
+    for (::Window xid = xfocus; xid && xid != root_ && chain.size() < 64;) {
+        chain.push_back(xid);
+        ::Window rootWindow = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, xid, &rootWindow, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        xid = parent;
+    }
     for (auto& entry : islands_) {
         const Island& i = entry.second;
-        if (!i.plug || i.plug != xfocus)
+        if (!i.plug || std::find(chain.begin(), chain.end(), i.plug) == chain.end())
             continue;
         if (entry.first == focus)
             return;

@@ -1594,8 +1594,9 @@ TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
 }
 
 // Escape typed at the keyboard in a played game (after a click on its view,
-// as a player gives it the keyboard) leaves the program answering: it
-// lists its windows and goes on drawing frames.
+// as a player gives it the keyboard) pauses the game and leaves the
+// program answering: it lists its windows, counts its frames, and a close
+// signal ends it in order.
 TEST_F(VantorProgram, EscapeTypedInAPlayedGameLeavesItAnswering) {
     const std::string place = home.path + "/two_spawns.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/two_spawns.vntl", place);
@@ -1611,13 +1612,13 @@ TEST_F(VantorProgram, EscapeTypedInAPlayedGameLeavesItAnswering) {
     ASSERT_NE(game, nullptr) << vntui({"windows"});
     vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," +
                         std::to_string((game->rect[1] + game->rect[3]) / 2)});
-    vntui({"key", "Escape"});
-    const long before = drawn();
-    EXPECT_TRUE(waitUntil([&] { return drawn() > before + 10; })) << "frames drawn after Escape: " << drawn();
-    EXPECT_FALSE(windows().empty()) << readBytes(home.path + "/vntui-err.txt");
-    // Ended at once: whether it closes in order is other cases' concern.
-    vantor->signal(SIGKILL);
-    vantor->wait(std::chrono::seconds(60));
+    for (int i = 0; i < 2; ++i) {
+        vntui({"key", "Escape"});
+        EXPECT_GE(drawn(), 0) << "the channel stopped answering after Escape " << i;
+        EXPECT_FALSE(windows().empty()) << readBytes(home.path + "/vntui-err.txt");
+    }
+    vantor->signal(SIGTERM);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 // Closing on SIGTERM is in order at any moment: a signal that comes while
