@@ -193,6 +193,7 @@ private:
     void onFocusOut(const XFocusChangeEvent& event);
     void takeFocusBackFromPlug(::Window xfocus);
     void refocusTopLevel(HWND top);
+    void onFocusIn(const XFocusChangeEvent& event);
     bool ownsWindow(::Window xid);
     void onClientMessage(const XClientMessageEvent& event);
     void onCreate(const XCreateWindowEvent& event);
@@ -1397,6 +1398,25 @@ void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
         SetActiveWindow(nullptr);
 }
 
+// The window manager gave one of our top-levels the focus (on mapping it,
+// on a click, on activation): X then sends keys to whichever of its
+// windows lies under the pointer, a plug among them, past the core. The
+// focus goes where the core holds it.
+void X11Backend::onFocusIn(const XFocusChangeEvent& event) {
+    if (event.mode != NotifyNormal || event.detail == NotifyInferior || event.detail == NotifyPointer ||
+        event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone)
+        return;
+    for (const auto& entry : surfaces_)
+        if (entry.second.xid == event.window) {
+            ::Window now = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &now, &revert);
+            if (now == event.window)
+                refocusTopLevel(entry.first);
+            return;
+        }
+}
+
 // Puts the X focus of the top-level back where the core holds the focus:
 // its focus window, or the plug of the island that has the focus.
 void X11Backend::refocusTopLevel(HWND top) {
@@ -1583,6 +1603,7 @@ void X11Backend::handle(XEvent& event) {
     case PropertyNotify: onPropertyNotify(event.xproperty); break;
     case ConfigureNotify: onConfigure(event.xconfigure); break;
     case DestroyNotify: forgetPlug(event.xdestroywindow.window); break;
+    case FocusIn: onFocusIn(event.xfocus); break;
     case FocusOut: onFocusOut(event.xfocus); break;
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
     default: break;
