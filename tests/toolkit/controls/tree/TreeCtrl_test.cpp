@@ -137,21 +137,35 @@ public:
     std::set<HTREEITEM> mirror;
 };
 
+// A multi-selection tree of "0".."n-1" under a mirroring owner.
+struct MirroredTree {
+    MirroredTree() {
+        owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, RECT{0, 0, 300, 400},
+                    &owner, 7);
+        tree.SetMultiSelect(TRUE);
+        owner.tree = &tree;
+    }
+    std::vector<HTREEITEM> roots(int n) {
+        std::vector<HTREEITEM> items;
+        for (int i = 0; i < n; ++i)
+            items.push_back(tree.InsertItem(std::to_string(i).c_str()));
+        return items;
+    }
+    uitest::Screen screen;
+    MirroringOwner owner;
+    CSTTreeCtrl tree;
+};
+
 // Keys that move the caret select what they move to, and the owner is told
 // as it is of a click: what it keeps selected is what the tree shows.
 TEST(TreeCtrl, CaretKeysSelectWhatTheyHighlightAndTellTheOwner) {
-    uitest::Screen screen;
-    MirroringOwner owner;
-    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
-    CSTTreeCtrl tree;
-    tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, RECT{0, 0, 300, 400},
-                &owner, 7);
-    tree.SetMultiSelect(TRUE);
-    owner.tree = &tree;
-    std::vector<HTREEITEM> items;
-    for (int i = 0; i < 40; ++i)
-        items.push_back(tree.InsertItem(std::to_string(i).c_str()));
-    clickTreeItem(screen, tree, items[1], 0);
+    MirroredTree f;
+    const std::vector<HTREEITEM> items = f.roots(40);
+    clickTreeItem(f.screen, f.tree, items[1], 0);
+    uitest::Screen& screen = f.screen;
+    CSTTreeCtrl& tree = f.tree;
+    MirroringOwner& owner = f.owner;
     const struct {
         UINT key;
         std::size_t selected;
@@ -172,18 +186,12 @@ TEST(TreeCtrl, CaretKeysSelectWhatTheyHighlightAndTellTheOwner) {
 // Ctrl+arrows move the caret alone; Ctrl+Space adds the caret's item to
 // the selection or takes it out, Space selects it alone; the owner is told.
 TEST(TreeCtrl, SpaceSelectsTheCaretsItemAndCtrlSpaceTogglesIt) {
-    uitest::Screen screen;
-    MirroringOwner owner;
-    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
-    CSTTreeCtrl tree;
-    tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, RECT{0, 0, 300, 400},
-                &owner, 7);
-    tree.SetMultiSelect(TRUE);
-    owner.tree = &tree;
-    std::vector<HTREEITEM> items;
-    for (int i = 0; i < 6; ++i)
-        items.push_back(tree.InsertItem(std::to_string(i).c_str()));
-    clickTreeItem(screen, tree, items[1], 0);
+    MirroredTree f;
+    const std::vector<HTREEITEM> items = f.roots(6);
+    clickTreeItem(f.screen, f.tree, items[1], 0);
+    uitest::Screen& screen = f.screen;
+    CSTTreeCtrl& tree = f.tree;
+    MirroringOwner& owner = f.owner;
     const auto selected = [&] {
         std::set<HTREEITEM> out;
         for (HTREEITEM item : items)
