@@ -114,8 +114,8 @@ build_tsan_tests() {
 }
 
 # Runs each executable's threaded cases; the first race reported fails it.
-# Sound opens no device (as in the X11 stage): the sound server's client
-# library races with its own thread.
+# Sound opens no device: the sound server's client library races with its
+# own thread. (The cases start no toolkit, so no accessibility bridge.)
 run_tsan_tests() {
   local entry status=0
   # First the canary: its deliberate race must be reported, or the stage
@@ -129,7 +129,7 @@ run_tsan_tests() {
   for entry in "${tsan_cases[@]}"; do
     echo "== ${entry%% *} --gtest_filter=${entry#* }"
     (cd "$tsan_build" &&
-      ALSOFT_DRIVERS=null NO_AT_BRIDGE=1 \
+      ALSOFT_DRIVERS=null \
       TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
         "./${entry%% *}" --gtest_brief=1 "--gtest_filter=${entry#* }") || status=1
   done

@@ -366,6 +366,19 @@ void ChangeHistoryService::resetToBase() {
     setWaypoint("base");
     while (waypoints.size() > 1)
         mergeOldest();
+    keepABase();
+}
+
+// A history always starts from a base, an empty one when the tree held
+// nothing but services (a new place, a place just cleared): without it the
+// first edit would stand first in the list, where Undo never reaches.
+void ChangeHistoryService::keepABase() {
+    if (!enabled || !waypoints.empty())
+        return;
+    waypoints.push_back(std::make_unique<Waypoint>());
+    waypoints.back()->name = "base";
+    playPosition = 1;
+    unplayPosition = 0;
 }
 
 void ChangeHistoryService::clearHistory() {
@@ -374,6 +387,7 @@ void ChangeHistoryService::clearHistory() {
     waypoints.clear();
     playPosition = 0;
     unplayPosition = 0;
+    keepABase();
 }
 
 bool ChangeHistoryService::canUndo(std::string& name, int steps) const {

@@ -146,6 +146,8 @@ private:
     void recordAdded(const std::shared_ptr<Instance>& instance);
     void snapshotService(Instance* service);
     void startHistory();
+    // Puts an empty base first when recording and the list is empty.
+    void keepABase();
     void trimHistory();
     void mergeOldest();
     static void fold(Waypoint& earlier, const Waypoint& later);

@@ -6,6 +6,7 @@
 #include "physics/joints/FacePlanes.h"
 #include "physics/joints/Joint.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/FlushDenormals.h"
 #include "physics/kernel/Kernel.h"
 #include "physics/kernel/KernelWorkers.h"
 #include "physics/Primitive.h"
@@ -130,6 +131,9 @@ static int kernelStepsIn(float dt) {
 }
 
 float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
+    // The whole step computes in the kernel's mode; the caller's comes back
+    // after it.
+    const FlushDenormals floatMode;
     Profiling::CodeProfilerScope worldStep(*profilingWorldStep);
     stepRegions = regions;
     admitForStep();

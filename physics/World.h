@@ -6,6 +6,7 @@
 #include "core/profiling/Profiler.h"
 #include "physics/collision/TunnelGuard.h"
 #include "physics/CreationSerial.h"
+#include "physics/kernel/FlushDenormals.h"
 #include "physics/StepRegions.h"
 #include "V3D/Array.h"
 
@@ -162,8 +163,11 @@ public:
     void setClock(std::function<double()> clock) { wallClock = std::move(clock); }
 
 private:
+    // Listeners are the caller's code: they run in the caller's
+    // floating-point mode, also during a step.
     template <class E>
     void raise(const E& e) {
+        const FlushDenormals::Paused callerMode;
         Notifier<World, E>::notify(e);
     }
     IStage* findStage(int type) const;

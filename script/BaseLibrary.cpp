@@ -1,7 +1,7 @@
 #include "script/BaseLibrary.h"
 
 #include "core/content/ContentId.h"
-#include "core/content/IContentProvider.h"
+#include "core/content/ContentProvider.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
 #include "core/settings/GlobalSettings.h"
@@ -91,9 +91,10 @@ int luaPrintIdentity(lua_State* L) {
 // address. Answers Lua's load status, with the function or the message on
 // top of the stack.
 int loadContent(lua_State* L, const std::string& address) {
-    static const Name& contentProviderName = Name::declare("ContentProvider");
-    auto* provider =
-        dynamic_cast<IContentProvider*>(ServiceProvider::findOrCreateService(&contextOf(L), contentProviderName));
+    // The data model's content provider, made when absent: it is not
+    // creatable by name, and nothing else need have made it yet (in an
+    // empty place without sound, nothing has).
+    ContentProvider* provider = ServiceProvider::create<ContentProvider>(&contextOf(L));
     if (!provider)
         throw std::runtime_error("Unable to load " + address);
     std::unique_ptr<std::istream> stream = provider->getContent(ContentId(address));

@@ -6,6 +6,7 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "core/StandardOut.h"
 #include "script/ConnectionRecords.h"
+#include "script/MemoryCharge.h"
 #include "script/FunctionRef.h"
 #include "script/LuaApi.h"
 #include "script/MemberCache.h"
@@ -229,6 +230,8 @@ public:
     // belongs to.
     RecordsPointer records;
     ConnectionRecords::Record* record = nullptr;
+    // The connection counts against the script's memory while it lives.
+    MemoryCharge charge;
 
 private:
     ScriptContext* context;
@@ -332,7 +335,9 @@ int eventConnect(lua_State* L) {
     std::shared_ptr<Reflection::DescribedBase> object;
     Reflection::SignalSource* source = liveSource(event, object);
     auto* context = static_cast<ScriptContext*>(lua_touserdata(L, lua_upvalueindex(CONTEXT_UPVALUE)));
+    MemoryCharge charge = MemoryCharge::take(L, MemoryCharge::kConnectionBytes, "a connection");
     auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
+    slot->charge = std::move(charge);
     // The signal's handler list takes the slot over (no count changes on
     // the way); the source, held here, keeps the list and the slot. The
     // handle's copy of the link is made before anything that may collect.

@@ -17,6 +17,7 @@
 #include "script/ObjectUserdata.h"
 #include "script/ScriptCallBudget.h"
 #include "script/ScriptContext.h"
+#include "script/MemoryCharge.h"
 #include "script/TextCharges.h"
 #include "script/ValueConversion.h"
 #include "script/ValueTypes.h"
@@ -682,8 +683,10 @@ namespace {
     // A copy holds the text of what it copies, for the script.
     if (member.clones)
         if (auto* copy = arguments.result.tryGet<std::shared_ptr<Instance>>())
-            if (*copy)
+            if (*copy) {
+                MemoryCharge::chargeInstances(L, copy->get());
                 TextCharges::chargeTree(L, copy->get());
+            }
     // Nothing has been pushed since the call began: the stack has room.
     if (pushCommonValue(L, arguments.result))
         return 1;
@@ -702,6 +705,9 @@ int InstanceBridge::instanceNew(lua_State* L) {
     std::shared_ptr<Instance> instance;
     if (&className != &Name::getNullName())
         instance = Creatable<Instance>::create(&className);
+    // What the script makes counts against its memory while it lives.
+    if (instance)
+        MemoryCharge::chargeInstances(L, instance.get());
     if (lua_gettop(L) >= 2) {
         std::shared_ptr<Instance> parent = toInstance(L, 2);
         if (instance && parent) {

@@ -1,6 +1,6 @@
 #include "script/Script.h"
 
-#include "core/content/IContentProvider.h"
+#include "core/content/ContentProvider.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "script/ScriptContext.h"
@@ -70,12 +70,9 @@ void Script::setDisabled(bool value) {
 std::shared_ptr<const std::string> Script::getSource() const {
     if (linkedSource.isNull())
         return source;
-    static const Name& contentProviderName = Name::declare("ContentProvider");
-    ServiceProvider* provider = ServiceProvider::findServiceProvider(this);
-    if (!provider)
-        return nullptr;
-    auto* content =
-        dynamic_cast<IContentProvider*>(ServiceProvider::findOrCreateService(provider, contentProviderName));
+    // The data model's content provider, made when absent (it is not
+    // creatable by name); none outside a data model.
+    ContentProvider* content = ServiceProvider::create<ContentProvider>(this);
     if (!content)
         return nullptr;
     try {

@@ -2,6 +2,7 @@
 
 #include "core/Instance.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "script/MemoryCharge.h"
 #include "script/ScriptContext.h"
 
 #include <atomic>
@@ -54,7 +55,7 @@ void TextCharges::charge(lua_State* L, Instance* instance, const Reflection::Pro
             if (entry.property == &property)
                 previous = &entry;
     const std::int64_t given = previous && previous->ledger == ledger ? previous->bytes : 0;
-    if (size > given && !ScriptContext::hasRoomFor(L, static_cast<std::size_t>(size - given)))
+    if (size > given && !MemoryCharge::makeRoom(L, static_cast<std::size_t>(size - given)))
         throw std::runtime_error("Not enough memory for the " + property.name.toString() + " of " +
                                  instance->getName() + " (" + std::to_string(bytes) + " bytes)");
     if (!charges) {

@@ -1,15 +1,14 @@
 #include "core/content/ContentProvider.h"
 
+#include "core/content/ContentCacheFolder.h"
 #include "core/content/ContentId.h"
 #include "core/content/ContentPath.h"
 #include "core/content/MD5Hasher.h"
-#include "core/FileSystem.h"
 #include "core/http/Http.h"
 #include "core/Name.h"
 #include "core/StandardOut.h"
 #include "core/worker_thread.h"
 #include "core/xml/SerializerV2.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/KnownFolders.h"
 
 #include <algorithm>
@@ -76,26 +75,27 @@ void ContentProvider::setAssetFolder(const std::string& path) {
 
 namespace {
 
-std::string cacheFolder(bool create) {
-    std::string folder = FileSystem::getCacheDirectory(create);
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
-// Writes a file through a temporary file of its own in the same folder,
-// renamed over the path when complete: an interrupted write never leaves a
-// truncated file under the path, and two writers never share a file.
-bool writeAtomically(const std::string& path, const std::function<bool(std::ostream&)>& fill) {
-    std::ostringstream text;
-    if (!fill(text) || !text)
-        return false;
-    return win::WriteFileAtomically(path, text.str());
-}
-
 bool fileExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
+}
+
+// The stream from its first byte, up to one byte past the content cache's
+// bound: what is longer is not stored, and never held whole.
+std::string boundedBytes(std::istream& stream) {
+    const std::uint64_t most = ContentCacheFolder::bound() + 1;
+    stream.clear();
+    stream.seekg(0);
+    std::string bytes;
+    char block[65536];
+    while (bytes.size() < most) {
+        stream.read(block, static_cast<std::streamsize>(std::min<std::uint64_t>(sizeof block, most - bytes.size())));
+        const std::streamsize n = stream.gcount();
+        if (n <= 0)
+            break;
+        bytes.append(block, static_cast<std::size_t>(n));
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -104,32 +104,9 @@ ContentId ContentProvider::storeHashedContent(std::istream& stream, const Name& 
     std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
     hasher->addStream(stream);
     const ContentId id(hasher->digest(), mimeType);
-
-    const std::string folder = cacheFolder(true);
-    if (folder.empty()) {
-        StandardOut::singleton()->print(MessageType::Error, "Unable to store content %s: no content cache folder",
-                                        id.c_str());
-        return id;
-    }
-    const std::string path = folder + id.toString();
-    if (fileExists(path))
-        return id;
-    const bool stored = writeAtomically(path, [&stream](std::ostream& file) {
-        stream.clear();
-        stream.seekg(0);
-        char block[1024];
-        while (file) {
-            stream.read(block, sizeof block);
-            const std::streamsize n = stream.gcount();
-            if (n <= 0)
-                break;
-            file.write(block, n);
-        }
-        return true;
-    });
-    if (!stored)
-        StandardOut::singleton()->print(MessageType::Error, "Unable to store content %s in %s", id.c_str(),
-                                        folder.c_str());
+    // The same content is one file, whichever place or download brings it.
+    if (ContentCacheFolder::find(id.toString()).empty())
+        ContentCacheFolder::store(id.toString(), boundedBytes(stream));
     return id;
 }
 
@@ -150,32 +127,11 @@ bool ContentProvider::isSafeAssetPath(const std::string& path) {
     return true;
 }
 
-bool ContentProvider::isCacheId(const std::string& id) {
-    return id.size() == 32 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
+bool ContentProvider::isCacheId(const std::string& id) { return ContentCacheFolder::isCacheName(id); }
 
-std::string ContentProvider::findHashedFile(const std::string& id) {
-    if (!isCacheId(id))
-        return std::string();
-    const std::string folder = cacheFolder(true);
-    if (folder.empty())
-        return std::string();
-    const std::string path = folder + id;
-    return fileExists(path) ? path : std::string();
-}
+std::string ContentProvider::findHashedFile(const std::string& id) { return ContentCacheFolder::find(id); }
 
-void ContentProvider::clearFileCache() {
-    const std::string folder = cacheFolder(false);
-    if (folder.empty())
-        return;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (!it->is_directory(ignored))
-            std::filesystem::remove(it->path(), ignored);
-    }
-}
+void ContentProvider::clearFileCache() { ContentCacheFolder::clear(); }
 
 // The service.
 
@@ -449,31 +405,30 @@ void ContentProvider::loadInstances(const ContentId& id, const InstancesCallback
 
 ContentId ContentProvider::storeEmbeddedContent(const std::string& text, std::istream& stream, std::uint32_t size) {
     const ContentId id(text);
-    if (hasContent(id) || !isCacheId(text)) {
-        // Known content, or a name that may not become a file: skip it.
+    // Known content, a name that may not become a file, or more than the
+    // cache may hold: skipped.
+    if (hasContent(id) || !isCacheId(text) || !ContentCacheFolder::fits(text, size)) {
         stream.clear();
         stream.seekg(size, std::ios::cur);
         return id;
     }
-    const std::string folder = cacheFolder(true);
-    if (folder.empty()) {
-        stream.seekg(size, std::ios::cur);
+    std::string bytes(size, '\0');
+    stream.read(&bytes[0], static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream.gcount(), 0)));
+    // The name is the digest of the bytes, or the file would answer for
+    // other content under a name that is not its own.
+    std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
+    hasher->addData(bytes);
+    const std::string digest = hasher->digest();
+    const bool named = bytes.size() == size &&
+                       std::equal(digest.begin(), digest.end(), text.begin(),
+                                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    if (!named) {
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "Embedded content %s is not what its name says: not stored", text.c_str());
         return id;
     }
-    writeAtomically(folder + text, [&stream, size](std::ostream& file) {
-        char block[4096];
-        std::uint32_t left = size;
-        while (left > 0) {
-            const std::streamsize want = static_cast<std::streamsize>(std::min<std::uint32_t>(left, sizeof block));
-            stream.read(block, want);
-            const std::streamsize got = stream.gcount();
-            if (got <= 0)
-                return false;
-            file.write(block, got);
-            left -= static_cast<std::uint32_t>(got);
-        }
-        return true;
-    });
+    ContentCacheFolder::store(text, bytes);
     return id;
 }
 

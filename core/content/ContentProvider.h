@@ -90,6 +90,8 @@ public:
     // list, empty after a failure, also when the document does not parse.
     void loadInstances(const ContentId& id, const InstancesCallback& completion);
 
+    // Stores content of an instance file under its name, when that name is
+    // the MD5 digest of its bytes (any other is printed and not stored).
     ContentId storeEmbeddedContent(const std::string& id, std::istream& stream, std::uint32_t size) override;
 
     // Deletes every file (not the subfolders) of the content cache folder.
@@ -119,8 +121,9 @@ public:
     // returns the address: that digest text with the mime type. An existing
     // file of that name is left untouched. The file is written under a
     // temporary name and renamed when complete, so a failed write never
-    // leaves a truncated file under the digest; a failure is printed as an
-    // error and the address is returned all the same.
+    // leaves a truncated file under the digest; the folder is held to its
+    // bound (ContentCacheFolder). A failure, or content larger than the
+    // bound, is printed and the address is returned all the same.
     static ContentId storeHashedContent(std::istream& stream, const Name& mimeType);
 
     // Whether a "vntasset://" path stays below the asset folder: relative,

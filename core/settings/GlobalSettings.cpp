@@ -8,10 +8,10 @@
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -75,8 +75,19 @@ void GlobalSettings::loadState() {
     const std::string path = settingsFilePath();
     if (path.empty())
         return;
+    // Anything but a regular file in the settings file's place is not read
+    // (a FIFO is never waited on); a missing file parses as empty text.
+    std::string text;
+    const win::RegularFileRead read = win::ReadRegularFile(path, maximumFileBytes, &text);
+    if (read == win::RegularFileRead::NotRegular)
+        return;
+    if (read == win::RegularFileRead::TooLarge) {
+        StandardOut::singleton()->print(MessageType::Warning, "%s is larger than %zu bytes: not read", path.c_str(),
+                                        maximumFileBytes);
+        return;
+    }
     try {
-        std::ifstream file(path, std::ios::binary);
+        std::istringstream file(text);
         TextXmlParser parser(file.rdbuf());
         std::unique_ptr<XmlElement> root = parser.parse();
         std::lock_guard<std::recursive_mutex> lock(mutex());

@@ -8,6 +8,7 @@
 #include "core/DescribedCreatable.h"
 #include "core/ServiceProvider.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,8 +53,11 @@ public:
     // none yet is made and parented here, an item of a class that no
     // creator answers is skipped. Any failure (a missing or malformed file
     // among them) is printed as the info "Exception thrown in loadState %s";
-    // what was merged before it stays.
+    // what was merged before it stays. A file larger than maximumFileBytes
+    // is not read (a warning says so), nor is anything but a regular file
+    // in its place.
     void loadState();
+    static constexpr std::size_t maximumFileBytes = 16u << 20;
 
     // Writes every item to the settings file. The file is replaced whole
     // (a temporary file beside it, then renamed over it), so a failed save

@@ -12,6 +12,7 @@ MenuItem::MenuItem(Verb* verb, const std::string& name) : VerbWidget(verb) {
 }
 
 std::string MenuItem::getLabel() const {
+    const Verb* verb = getVerb();
     if (verb && verb->isChecked())
         return "x " + getTitle();
     return getTitle();

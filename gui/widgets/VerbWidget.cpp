@@ -3,6 +3,7 @@
 #include "core/IDataState.h"
 #include "world/model/DataModel.h"
 #include "world/model/Verb.h"
+#include "world/model/VerbContainer.h"
 
 namespace VNT {
 
@@ -18,11 +19,26 @@ IDataState* dataStateOf(const Instance* item) {
 
 }  // namespace
 
+VerbWidget::VerbWidget(Verb* verb) {
+    if (verb) {
+        container = verb->getContainer();
+        name = &verb->getName();
+    }
+}
+
+Verb* VerbWidget::getVerb() const { return container ? container->getVerb(*name) : nullptr; }
+
 void VerbWidget::onClick(const UserInputEvent& event) {
+    Verb* verb = getVerb();
     if (verb && verb->isEnabled())
         verb->doIt(dataStateOf(this));
 }
 
-bool VerbWidget::isEnabled() const { return isVisible() && verb && verb->isEnabled(); }
+bool VerbWidget::isEnabled() const {
+    if (!isVisible())
+        return false;
+    const Verb* verb = getVerb();
+    return verb && verb->isEnabled();
+}
 
 }  // namespace VNT

@@ -12,6 +12,7 @@
 #include "transport/BitStream.h"
 #include "transport/peer/TransportPeerInterface.h"
 #include "transport/plugins/Packet.h"
+#include "V3D/System.h"
 
 #include <stdexcept>
 
@@ -44,7 +45,7 @@ bool isTextProperty(const Reflection::PropertyDescriptor& property) {
 }  // namespace
 
 Server::ClientProxy::ClientProxy(PeerAddress remote, Server* server)
-    : Replicator(remote, server->getTransport()), server(server) {}
+    : Replicator(remote, server->getTransport()), server(server), clock(&V3D::System::getLocalTime) {}
 
 bool Server::ClientProxy::acceptsRemote(Instance* instance) const {
     if (dynamic_cast<Script*>(instance))
@@ -61,6 +62,38 @@ bool Server::ClientProxy::acceptsRemote(Instance* instance) const {
 }
 
 Instance* Server::ClientProxy::remotePlayer() const { return remotePlayerRef.get(); }
+
+bool Server::ClientProxy::acceptsRemoteEdit(Instance* instance) {
+    const bool script = dynamic_cast<Script*>(instance) != nullptr;
+    if (!script && !isMessage(instance))
+        return true;
+    if (script && createdByConnection(instance))
+        return true;
+    if (!editRefusalLogged) {
+        editRefusalLogged = true;
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "Replication: %s may not change %s \"%s\"; its changes of Scripts and "
+                                        "Messages are dropped",
+                                        getRemoteAddress().ToString(true).c_str(), instance->getClassName().c_str(),
+                                        instance->getName().c_str());
+    }
+    return false;
+}
+
+bool Server::ClientProxy::acceptsRemoteCreation(const Reflection::ClassDescriptor& descriptor) {
+    if (creations.take(clock()))
+        return true;
+    if (!creationRefusalLogged) {
+        creationRefusalLogged = true;
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "Replication: %s makes new instances faster than %d a second (a %s first); "
+                                        "the rest are dropped",
+                                        getRemoteAddress().ToString(true).c_str(),
+                                        static_cast<int>(CreationAllowance::instancesPerSecond),
+                                        descriptor.getName().c_str());
+    }
+    return false;
+}
 
 bool Server::ClientProxy::acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
                                               BitStream& stream) {

@@ -1,14 +1,17 @@
 // The server's replicator of one client: it always may send, refuses what a
 // client may not create (scripts whose source the server does not know,
-// messages), refuses the globals message from its client, answers the
+// messages) or change (a Script or a Message it did not create), refuses
+// the globals message from its client, answers the
 // client's character request for a player that this connection created, and
 // streams physics from its first marker answer on.
 #pragma once
 
+#include "network/peers/CreationAllowance.h"
 #include "network/replication/Replicator.h"
 #include "network/peers/Server.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace VNT {
@@ -26,6 +29,9 @@ public:
 
     ClientProxy(PeerAddress remote, Server* server);
 
+    // The clock the creation allowance runs on (seconds); tests replace it.
+    void setClock(std::function<double()> clock) { this->clock = std::move(clock); }
+
     bool acceptsRemote(Instance* instance) const override;
     Instance* remotePlayer() const override;
     bool canSendData() const override { return true; }
@@ -40,12 +46,24 @@ protected:
     // maximumClientTextLength.
     bool acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
                              BitStream& stream) override;
+    // A Script or a Message (a LocalScript, a Hint) is the server's: the
+    // client changes and removes none, only the Scripts it created itself,
+    // which stay held to the known sources. The first refusal is logged with
+    // the class and the name, once per client.
+    bool acceptsRemoteEdit(Instance* instance) override;
+    // New instances within the connection's CreationAllowance; the first
+    // refusal is logged, once per client.
+    bool acceptsRemoteCreation(const Reflection::ClassDescriptor& descriptor) override;
 
 private:
     void readCharacterRequest(Packet* packet);
 
     std::shared_ptr<Player> remotePlayerRef;
     Server* server;
+    bool editRefusalLogged = false;
+    CreationAllowance creations;
+    std::function<double()> clock;
+    bool creationRefusalLogged = false;
 };
 
 }  // namespace Network

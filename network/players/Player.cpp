@@ -2,6 +2,7 @@
 
 #include "network/players/IdleTimer.h"
 #include "network/players/Players.h"
+#include "network/players/SpawnClearance.h"
 
 #include "characters/accoutrement/Accoutrement.h"
 #include "characters/appearance/CharacterAppearance.h"
@@ -267,6 +268,9 @@ void Player::LoadCharacter(bool inGame) {
         spawner->SpawnPlayer(model, this);
     else
         workspace->moveModelTo(model.get(), V3D::Vector3(0, 20, 25));
+    // Dropped onto another character, it would push that one through the
+    // floor.
+    standClearOfCharacters(*workspace, *model);
 }
 
 void Player::LoadCharacterAppearance(bool blocking) {

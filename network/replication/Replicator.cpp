@@ -888,6 +888,12 @@ void Replicator::readNewInstance(BitStream& stream) {
                                             className.c_str(), idText(id).c_str(), remoteText().c_str(),
                                             instance->getClassName().c_str(), idText(instance.get()).c_str());
         }
+    } else if (!acceptsRemoteCreation(*classDescriptor)) {
+        skipNewInstance(stream, id, *classDescriptor);
+        if (statsItem)
+            statsItem->noteNewInstance(stream.GetReadOffset() - start);
+        lastName = className;
+        return;
     } else {
         instance = Creatable<Instance>::create(&classDescriptor->getName());
         if (!instance) {
@@ -898,15 +904,22 @@ void Replicator::readNewInstance(BitStream& stream) {
         instance->assignGuid(id);
         created = true;
     }
-    listenTo(instance.get(), false);
-    if (created)
-        records[instance.get()].createdByRemote = true;
-    records[instance.get()].removeOnDisconnect = WireFormat::readBool(stream);
+    // An instance here that the peer may not change keeps its record, its
+    // properties and its parent: the item is read to stay in step.
+    const bool editable = created || acceptsRemoteEdit(instance.get());
+    if (editable) {
+        listenTo(instance.get(), false);
+        if (created)
+            records[instance.get()].createdByRemote = true;
+        records[instance.get()].removeOnDisconnect = WireFormat::readBool(stream);
+    } else {
+        WireFormat::readBool(stream);
+    }
     // A re-bound instance of another class takes nothing from the block,
     // which is read by the received class's layout to stay in step.
-    readProperties(stream, sameClass ? instance.get() : nullptr, *classDescriptor);
-    const bool accepted = acceptsRemote(instance.get());
-    if (!accepted)
+    readProperties(stream, sameClass && editable ? instance.get() : nullptr, *classDescriptor);
+    const bool accepted = editable && acceptsRemote(instance.get());
+    if (editable && !accepted)
         print(MessageType::Warning, "Replication illegal instance: %s:%s << %s", className, idText(id), remoteText());
     if (dynamic_cast<Service*>(instance.get()) || !accepted || !sameClass) {
         deserializeId(stream);
@@ -922,6 +935,13 @@ void Replicator::readNewInstance(BitStream& stream) {
     lastName = className;
 }
 
+void Replicator::skipNewInstance(BitStream& stream, const Guid& id, const ClassDescriptor& classDescriptor) {
+    WireFormat::readBool(stream);
+    readProperties(stream, nullptr, classDescriptor);
+    deserializeId(stream);
+    resolvePendingReferences(id, nullptr);
+}
+
 void Replicator::readChangeProperty(BitStream& stream) {
     const Guid id = deserializeId(stream);
     bool found = false;
@@ -934,7 +954,9 @@ void Replicator::readChangeProperty(BitStream& stream) {
     if (settings().printProperties)
         print(MessageType::Info, "Replication: %s-%s.%s << %s", className, idText(id), property->getName().toString(),
               remoteText());
-    if (instance && !acceptsRemote(instance.get())) {
+    if (instance && !acceptsRemoteEdit(instance.get())) {
+        instance.reset();
+    } else if (instance && !acceptsRemote(instance.get())) {
         print(MessageType::Warning, "Replication rejected property: %s-%s.%s << %s", className, idText(id),
               property->getName().toString(), remoteText());
         instance.reset();
@@ -955,6 +977,8 @@ void Replicator::readDeleteInstance(BitStream& stream) {
     if (instance &&
         std::any_of(globals.begin(), globals.end(), [&](const std::shared_ptr<Instance>& g) { return g == instance; }))
         throw std::runtime_error("Replication: a global service can't be deleted");
+    if (instance && !acceptsRemoteEdit(instance.get()))
+        return;
     if (instance) {
         if (settings().printInstances)
             print(MessageType::Info, "Replication: ~%s:%s << %s", instance->getClassName().toString(), idText(id),

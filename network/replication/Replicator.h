@@ -177,6 +177,15 @@ protected:
                                      BitStream& stream) {
         return true;
     }
+    // Whether the remote process may change or remove this instance, which
+    // exists here already: asked before a change, a removal or a new-instance
+    // item naming it is applied. A refused item is read and dropped, the
+    // instance's record left as it was.
+    virtual bool acceptsRemoteEdit(Instance* instance) { return true; }
+    // Whether the remote process may make one more instance here now: asked
+    // before an instance of a new id is created. A refused item is read and
+    // dropped, and references waiting for its id are cleared.
+    virtual bool acceptsRemoteCreation(const Reflection::ClassDescriptor& descriptor) { return true; }
     // Ends the connection's use at the next sweep of the peer's pump.
     void markForRemoval() { removeFlag = true; }
     TransportPeerInterface* getTransport() const { return transport; }
@@ -212,6 +221,8 @@ protected:
     // ID_SET_GLOBALS), else null.
     Instance* lightingGlobal() const;
     void readNewInstance(BitStream& stream);
+    // Reads the rest of a refused new-instance item, creating nothing.
+    void skipNewInstance(BitStream& stream, const Guid& id, const Reflection::ClassDescriptor& classDescriptor);
     void readChangeProperty(BitStream& stream);
     void readDeleteInstance(BitStream& stream);
     void readMarker(BitStream& stream);

@@ -53,6 +53,9 @@ public:
 
     void onNewPair(Primitive* a, Primitive* b);
     void onPairRemoved(Primitive* a, Primitive* b);
+    // Ends a contact the caller holds: no search of the primitives' lists,
+    // which a part crossing hundreds of others would make for each one.
+    void endContact(Edge* c) { end(c); }
 
     // A new contact of the kind the two shapes need (ball first), or null
     // when either shape is the empty shape.

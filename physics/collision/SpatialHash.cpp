@@ -151,7 +151,7 @@ void SpatialHash::removePrimitive(Primitive* p) {
         p->cellBox.high[a] = -INT_MAX;
     }
     while (Edge* c = p->firstContact())
-        listener->onPairRemoved(p, c->otherPrimitive(p));
+        listener->endContact(c);
 }
 
 void SpatialHash::removeAllEntries(Primitive* p, const CellBox& box, int level) {
@@ -174,6 +174,10 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
     const CellBox old = p->cellBox;
     if (next == old)
         return;
+    if (next.count() > kMaxMovedCells && chooseLevel(extents, p->isAnchored()) > level) {
+        reenterPrimitive(p, extents);
+        return;
+    }
     p->cellBox = next;
     enteringExtents = &extents;
     if (!old.intersects(next)) {
@@ -202,15 +206,24 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
     removeStaleContacts(p);
 }
 
+void SpatialHash::reenterPrimitive(Primitive* p, const Extents& extents) {
+    removeAllEntries(p, p->cellBox, p->cellLevel);
+    const int level = chooseLevel(extents, p->isAnchored());
+    p->cellBox = cellRange(extents, level);
+    p->cellLevel = level;
+    removeStaleContacts(p);
+    startPairing(p);
+    enteringExtents = &extents;
+    insertRange(p, p->cellBox, level);
+}
+
 void SpatialHash::removeStaleContacts(Primitive* p) {
     scratch.resize(0, false);
-    for (Edge* c = p->firstContact(); c; c = p->nextContact(c)) {
-        Primitive* q = c->otherPrimitive(p);
-        if (!cellsOverlap(p, q))
-            scratch.append(q);
-    }
+    for (Edge* c = p->firstContact(); c; c = p->nextContact(c))
+        if (!cellsOverlap(p, c->otherPrimitive(p)))
+            scratch.append(c);
     for (int i = 0; i < scratch.size(); ++i)
-        listener->onPairRemoved(p, scratch[i]);
+        listener->endContact(scratch[i]);
     scratch.resize(0, false);
 }
 

@@ -23,6 +23,7 @@
 namespace VNT {
 
 class ContactManager;
+class Edge;
 class Extents;
 class Primitive;
 class World;
@@ -53,8 +54,16 @@ public:
     static const int kNumLevels = 4;
     // A primitive covers at most this many cells at its level, unless it is at
     // the top level or anchored at the level of cell size 32.
-    static const int kMaxCells = 100;
+    static constexpr int kMaxCells = 100;
     static const int kAnchoredTopLevel = 2;
+    // A primitive keeps its level as it moves, and turning can make it
+    // cover far more cells there than it entered with: a rod 400 studs long
+    // entered along an axis covers 50 cells of 8 studs, turned across the
+    // diagonals some 2,000, and each move walked every one of them and the
+    // entries in them (seconds a step for a thousand such rods). A move that
+    // would give it more than this many cells enters it afresh at the level
+    // its extents now choose. Parts of ordinary scenes never come near it.
+    static constexpr int kMaxMovedCells = 8 * kMaxCells;
     // A primitive whose extents meet those of this many other primitives
     // with entries in one cell gets no entry there: it pairs with none of
     // the cell's entries, and no later newcomer, walk or query of the cell
@@ -151,6 +160,8 @@ private:
                           std::int32_t y, std::int32_t z);
     void removeStaleContacts(Primitive* p);
     void insertRange(Primitive* p, const CellBox& box, int level);
+    // Takes out p's entries and enters it at the level its extents choose.
+    void reenterPrimitive(Primitive* p, const Extents& extents);
     // Lists the far ends of p's contacts, for the insertion of p's entries.
     void startPairing(Primitive* p);
 
@@ -171,7 +182,7 @@ private:
     CellNode* freeNodes = nullptr;
     std::int32_t entryCount = 0;
     std::int32_t maxBucketSize = 0;
-    V3D::Array<Primitive*> scratch;
+    V3D::Array<Edge*> scratch;
     // The far ends of the contacts of the primitive whose entries are being
     // inserted, the new ones included, marked by the world index of each far
     // end: pairedStamp[i] == pairingStamp when primitive i is paired. One

@@ -4,6 +4,7 @@
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Connector.h"
+#include "physics/kernel/FlushDenormals.h"
 #include "physics/kernel/KernelParcels.h"
 #include "physics/kernel/KernelWorkers.h"
 #include "physics/kernel/LaneWidth.h"
@@ -649,6 +650,7 @@ void Kernel::releasePoint(Point* p) {
 }
 
 void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, bool funnyPhysics) {
+    const FlushDenormals floatMode;
     if (funnyPhysics) {
         funnyPhysicsStep(stepId);
         return;

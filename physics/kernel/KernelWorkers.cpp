@@ -1,5 +1,6 @@
 #include "physics/kernel/KernelWorkers.h"
 
+#include "physics/kernel/FlushDenormals.h"
 #include "platform/crash/ThreadSignalStack.h"
 
 #include <algorithm>
@@ -128,6 +129,8 @@ KernelWorkers::Usage KernelWorkers::getUsage() const {
 }
 
 void KernelWorkers::run(int n, const Task& t) {
+    // The caller's chunks compute as the helpers' do, whoever takes which.
+    const FlushDenormals floatMode;
     const int parts = active;
     if (parts == 1 || n < parts) {
         t(0, n);
@@ -174,6 +177,9 @@ void KernelWorkers::run(int n, const Task& t) {
 void KernelWorkers::work(int index) {
     // A stack overflow in a part still leaves a crash dump.
     const crash::ThreadSignalStack signalStack;
+    // This thread runs kernel work only: it computes in the kernel's mode
+    // from its start.
+    FlushDenormals::forThisThread();
     const std::uint64_t bit = std::uint64_t(1) << index;
     std::uint32_t seen = 0;
     bool idle = false;

@@ -5,7 +5,8 @@
 // delays a run by at most the chunk it is in. The run returns when every
 // chunk is done. Each chunk writes only to the slots of its own indices, so
 // what a run computes depends neither on the number of threads nor on which
-// thread took which chunk.
+// thread took which chunk. Every chunk computes in the kernel's
+// floating-point mode (see FlushDenormals), the caller's too.
 #pragma once
 
 #include <atomic>

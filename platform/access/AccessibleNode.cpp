@@ -2,6 +2,7 @@
 
 #include "platform/access/ListBoxItems.h"
 #include "platform/access/Oleacc.h"
+#include "platform/access/TabItems.h"
 #include "platform/access/WindowClasses.h"
 #include "platform/com/Bstr.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
@@ -47,18 +48,7 @@ std::string textOfWindow(HWND hwnd) {
     return text;
 }
 
-// A window's text as a name: its mnemonic marks go ("&Close" reads
-// "Close", "&&" stays one "&").
-std::string nameOfWindow(HWND hwnd) {
-    const std::string text = textOfWindow(hwnd);
-    std::string name;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        name += text[i];
-    }
-    return name;
-}
+std::string nameOfWindow(HWND hwnd) { return withoutMnemonics(textOfWindow(hwnd)); }
 
 std::string hexOf(HWND hwnd) {
     char buffer[24];
@@ -67,8 +57,18 @@ std::string hexOf(HWND hwnd) {
     return buffer;
 }
 
+// A shown top-level window of the program that shows a client something: a
+// window with no text, no child window and no object of its own (a menu's
+// drop shadow) is decoration and stays out of the tree.
 bool isTopLevelOfOurs(HWND hwnd) {
-    return IsWindow(hwnd) && GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow() && IsWindowVisible(hwnd);
+    if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow() || !IsWindowVisible(hwnd))
+        return false;
+    if (GetWindowTextLength(hwnd) > 0 || GetWindow(hwnd, GW_CHILD))
+        return true;
+    IAccessible* object = accessibleObjectOfWindow(hwnd, OBJID_CLIENT);
+    if (object)
+        object->Release();
+    return object != nullptr;
 }
 
 HTREEITEM nextItem(HWND tree, WPARAM relation, HTREEITEM item) {
@@ -241,14 +241,15 @@ std::vector<AccessibleNode> AccessibleNode::children() const {
             if (isTopLevelOfOurs(w))
                 found.push_back(windowNode(w, hexOf(w)));
         break;
-    case Kind::ListItem: break;
+    case Kind::ListItem:
+    case Kind::PageTab: break;
     case Kind::Window: {
         const WindowKind kind = answerOfWindow(hwnd_).kind;
-        if (kind == WindowKind::List) {
-            const long count = listItemCount(hwnd_);
+        if (kind == WindowKind::List || kind == WindowKind::Tabs) {
+            const long count = kind == WindowKind::List ? listItemCount(hwnd_) : tabItemCount(hwnd_);
             for (long i = 0; i < count && i < kMostChildren; ++i) {
                 AccessibleNode node;
-                node.kind_ = Kind::ListItem;
+                node.kind_ = kind == WindowKind::List ? Kind::ListItem : Kind::PageTab;
                 node.hwnd_ = hwnd_;
                 node.child_ = i;
                 node.path_ = path_ + "_" + std::to_string(i);
@@ -341,6 +342,7 @@ std::string AccessibleNode::name() const {
     case Kind::Application: return applicationName();
     case Kind::Window: return isText() ? std::string() : nameOfWindow(hwnd_);
     case Kind::ListItem: return listItemText(hwnd_, child_);
+    case Kind::PageTab: return tabItemText(hwnd_, child_);
     case Kind::TreeItem: {
         char buffer[260] = {};
         TVITEM item;
@@ -383,6 +385,7 @@ Role AccessibleNode::role() const {
     case Kind::Window: return answerOfWindow(hwnd_).role;
     case Kind::TreeItem: return Role::TreeItem;
     case Kind::ListItem: return Role::ListItem;
+    case Kind::PageTab: return Role::PageTab;
     case Kind::Object: {
         VARIANT v{};
         if (object_.get()->get_accRole(childId(), &v) == S_OK && v.vt == VT_I4)
@@ -401,6 +404,7 @@ StateSet AccessibleNode::states() const {
     case Kind::Application: return StateSet();
     case Kind::Window: return statesOfWindow(hwnd_, answerOfWindow(hwnd_).kind);
     case Kind::ListItem: return listItemStates(hwnd_, child_);
+    case Kind::PageTab: return tabItemStates(hwnd_, child_);
     case Kind::TreeItem: {
         TVITEM item;
         item.mask = TVIF_STATE | TVIF_CHILDREN | TVIF_HANDLE;
@@ -423,6 +427,9 @@ StateSet AccessibleNode::states() const {
     }
     case Kind::Object: {
         StateSet set = statesOfSystemState(systemState(), shown());
+        const Role own = role();
+        if (own == Role::CheckBox || own == Role::RadioButton)
+            set.add(State::Checkable);
         if (windowObject_ && !IsWindowEnabled(hwnd_)) {
             set.remove(State::Enabled);
             set.remove(State::Sensitive);
@@ -445,6 +452,10 @@ Rect AccessibleNode::extents() const {
         break;
     case Kind::ListItem:
         if (!listItemRect(hwnd_, child_, &rect))
+            return r;
+        break;
+    case Kind::PageTab:
+        if (!tabItemRect(hwnd_, child_, &rect))
             return r;
         break;
     case Kind::TreeItem: {

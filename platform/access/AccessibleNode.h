@@ -2,7 +2,7 @@
 // the application, a window (answered by the object the window hands out
 // for its client area, or by what its class says), one of the objects or
 // simple children such an object answers, or an item of a tree view or of
-// a list box.
+// a list box, or a tab of a tab control.
 // Nodes hold nothing between calls but a reference to an object: each call
 // on the bus finds its node again from the path, so a path that names
 // something gone finds nothing.
@@ -44,7 +44,7 @@ struct Rect {
 
 class AccessibleNode {
 public:
-    enum class Kind { None, Application, Window, Object, TreeItem, ListItem };
+    enum class Kind { None, Application, Window, Object, TreeItem, ListItem, PageTab };
 
     // The application node; its name is the program's, set once by the
     // bridge.
@@ -81,6 +81,10 @@ public:
     // The node's actions by name ("click"); running one happens later, on
     // the loop, as a user's click would (the reply comes first).
     std::vector<std::string> actions() const;
+    // The keys that run the node's first action, as the bus gives them:
+    // "mnemonic;path;shortcut", here ";;Ctrl+N" for a command with that
+    // shortcut; empty for none.
+    std::string keyBinding() const;
     bool runAction(int index) const;
 
     // A value the node shows as text (an edit's text, a grid item's value);
@@ -109,7 +113,8 @@ private:
     std::string path_;
     win::HWND hwnd_ = nullptr;
     ObjectRef object_;
-    // The child id of the object's simple child, or a list item's index.
+    // The child id of the object's simple child, or a list item's or a
+    // tab's index.
     long child_ = 0;
     // The object is the one the window answered: the window's child
     // windows follow its own children.

@@ -5,6 +5,7 @@
 #include "platform/access/AccessibleNode.h"
 
 #include "platform/access/ListBoxItems.h"
+#include "platform/access/TabItems.h"
 #include "platform/access/WindowClasses.h"
 #include "platform/com/Bstr.h"
 #include "platform/comctl/button/ButtonMessages.h"
@@ -52,10 +53,21 @@ std::vector<std::string> AccessibleNode::actions() const {
         return hasChildItems(hwnd_, item_) ? std::vector<std::string>{"activate", "expand or contract"}
                                            : std::vector<std::string>{"activate"};
     case Kind::ListItem: return {"select"};
+    case Kind::PageTab: return {"activate"};
     case Kind::None:
     case Kind::Application: break;
     }
     return {};
+}
+
+std::string AccessibleNode::keyBinding() const {
+    if (kind_ != Kind::Object)
+        return std::string();
+    BSTR text = nullptr;
+    const HRESULT hr = object_.get()->get_accKeyboardShortcut(childId(), &text);
+    const std::string shortcut = hr == S_OK && text ? Utf8FromBstr(text) : std::string();
+    SysFreeString(text);
+    return shortcut.empty() ? shortcut : ";;" + shortcut;
 }
 
 bool AccessibleNode::runAction(int index) const {
@@ -68,7 +80,8 @@ bool AccessibleNode::runAction(int index) const {
         if (index == 0)
             return select();
         return SendMessage(hwnd_, TVM_EXPAND, TVE_TOGGLE, reinterpret_cast<LPARAM>(item_)) != 0;
-    case Kind::ListItem: return select();
+    case Kind::ListItem:
+    case Kind::PageTab: return select();
     case Kind::None:
     case Kind::Application: break;
     }
@@ -112,6 +125,7 @@ bool AccessibleNode::select() const {
     }
     case Kind::TreeItem: return SendMessage(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_)) != 0;
     case Kind::ListItem: return selectListItem(hwnd_, child_);
+    case Kind::PageTab: return selectTabItem(hwnd_, child_);
     case Kind::Window:
     case Kind::None:
     case Kind::Application: break;
@@ -122,7 +136,7 @@ bool AccessibleNode::select() const {
 bool AccessibleNode::grabFocus() const {
     if (kind_ == Kind::Window || windowObject_)
         return SetFocus(hwnd_) != nullptr || GetFocus() == hwnd_;
-    if (kind_ == Kind::TreeItem || kind_ == Kind::ListItem) {
+    if (kind_ == Kind::TreeItem || kind_ == Kind::ListItem || kind_ == Kind::PageTab) {
         SetFocus(hwnd_);
         return select();
     }

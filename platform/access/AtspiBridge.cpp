@@ -3,7 +3,9 @@
 #include "platform/access/AtspiInterfaces.h"
 #include "platform/access/Oleacc.h"
 #include "platform/access/WindowClasses.h"
+#include "platform/com/SievedBus.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
+#include "platform/gtk/GtkIsland.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Modules.h"
 
@@ -157,8 +159,7 @@ void onEmbedded(GObject* source, GAsyncResult* result, gpointer) {
     g_variant_unref(reply);
 }
 
-void onConnected(GObject*, GAsyncResult* result, gpointer) {
-    GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, nullptr);
+void onConnected(GDBusConnection* bus) {
     if (!bus)
         return;
     Bridge& b = bridge();
@@ -185,20 +186,14 @@ void onAddress(GObject* source, GAsyncResult* result, gpointer) {
     const gchar* address = nullptr;
     g_variant_get(reply, "(&s)", &address);
     if (*address && std::strlen(address) < kLongestAddress && g_dbus_is_address(address))
-        g_dbus_connection_new_for_address(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, onConnected, nullptr);
+        win::OpenSievedBusAsync(address, onConnected);
     g_variant_unref(reply);
 }
 
-void onSession(GObject*, GAsyncResult* result, gpointer) {
-    GDBusConnection* session = g_bus_get_finish(result, nullptr);
+void onSession(GDBusConnection* session) {
     if (!session)
         return;
-    // Kept for the process: giving back the last reference would close the
-    // shared connection on GLib's thread at some later moment.
+    // Kept for the process, as the connection itself is.
     bridge().session = session;
     g_dbus_connection_call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
                            G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kAddressTimeout, nullptr, onAddress,
@@ -209,8 +204,9 @@ void onSession(GObject*, GAsyncResult* result, gpointer) {
 
 void startAtspiBridge(const std::string& name) {
     AccessibleNode::setApplicationName(name);
+    win::keepGtkAccessibilityOut();
     if (!bridge().session)
-        g_bus_get(G_BUS_TYPE_SESSION, nullptr, onSession, nullptr);
+        win::SievedSessionBusAsync(onSession);
 }
 
 }  // namespace a11y

@@ -4,8 +4,9 @@
 // it, make the accessibility library ("oleacc") available, hear the
 // accessibility events, publish the application's tree of windows and
 // objects (platform/access/AccessibleNode.h) and register it with the
-// registry. Without an accessibility bus nothing else happens. Call it on
-// the UI thread, whose message loop runs the bus's callbacks.
+// registry. Without an accessibility bus nothing else happens. GTK's own
+// bridge stays out (call this before GTK starts). Call it on the UI
+// thread, whose message loop runs the bus's callbacks.
 #pragma once
 
 #include <string>

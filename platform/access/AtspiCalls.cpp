@@ -180,11 +180,21 @@ GVariant* actionNothing(Call& call) {
     return actionAt(call, all) ? g_variant_new("(s)", "") : nullptr;
 }
 
+// The shortcut runs the first action (a command's click).
+GVariant* actionKeyBinding(Call& call) {
+    std::vector<std::string> all;
+    if (!actionAt(call, all))
+        return nullptr;
+    return g_variant_new("(s)", intArgument(call, 0) == 0 ? call.node.keyBinding().c_str() : "");
+}
+
 GVariant* getActions(Call& call) {
     GVariantBuilder list;
     g_variant_builder_init(&list, G_VARIANT_TYPE("a(sss)"));
-    for (const std::string& a : call.node.actions())
-        g_variant_builder_add(&list, "(sss)", a.c_str(), a.c_str(), "");
+    const std::vector<std::string> all = call.node.actions();
+    const std::string keys = all.empty() ? std::string() : call.node.keyBinding();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        g_variant_builder_add(&list, "(sss)", all[i].c_str(), all[i].c_str(), i == 0 ? keys.c_str() : "");
     return g_variant_new("(a(sss))", &list);
 }
 
@@ -272,7 +282,7 @@ const Handler kHandlers[] = {
     {"org.a11y.atspi.Action", "GetDescription", actionNothing},
     {"org.a11y.atspi.Action", "GetName", actionName},
     {"org.a11y.atspi.Action", "GetLocalizedName", actionName},
-    {"org.a11y.atspi.Action", "GetKeyBinding", actionNothing},
+    {"org.a11y.atspi.Action", "GetKeyBinding", actionKeyBinding},
     {"org.a11y.atspi.Action", "GetActions", getActions},
     {"org.a11y.atspi.Action", "DoAction", doAction},
     {"org.a11y.atspi.Selection", "GetSelectedChild", getSelectedChild},

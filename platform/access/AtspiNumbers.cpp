@@ -135,6 +135,9 @@ StateSet statesOfSystemState(long bits, bool shown) {
         if (shown && !(bits & STATE_SYSTEM_OFFSCREEN))
             set.add(State::Showing);
     }
+    // What is checked can be checked.
+    if (bits & STATE_SYSTEM_CHECKED)
+        set.add(State::Checkable);
     if (bits & (STATE_SYSTEM_EXPANDED | STATE_SYSTEM_COLLAPSED))
         set.add(State::Expandable);
     return set;

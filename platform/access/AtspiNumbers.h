@@ -68,6 +68,7 @@ enum class State : unsigned {
     Visible = 30,
     Indeterminate = 32,
     IsDefault = 39,
+    Checkable = 41,
     HasPopup = 42,
     ReadOnly = 43,
 };

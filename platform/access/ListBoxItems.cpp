@@ -55,6 +55,12 @@ StateSet listItemStates(HWND list, long index) {
     set.add(State::Focusable);
     if (SendMessage(list, LB_GETSEL, at, 0) > 0)
         set.add(State::Selected);
+    // A list of check boxes: each item can be checked.
+    const LRESULT check = SendMessage(list, LB_GETITEMCHECK, at, 0);
+    if (check > 0)
+        set.add(State::Checkable);
+    if (check == 2)
+        set.add(State::Checked);
     if (GetFocus() == list && SendMessage(list, LB_GETCARETINDEX, 0, 0) == static_cast<LRESULT>(index))
         set.add(State::Focused);
     if (IsWindowEnabled(list)) {

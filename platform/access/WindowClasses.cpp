@@ -94,8 +94,16 @@ StateSet statesOfWindow(HWND hwnd, WindowKind kind) {
     if ((kind == WindowKind::Frame || kind == WindowKind::Dialog) && GetActiveWindow() == hwnd)
         set.add(State::Active);
     const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-    if (kind == WindowKind::Button && SendMessage(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
-        set.add(State::Checked);
+    if (kind == WindowKind::Button) {
+        const Role role = buttonRole(style);
+        if (role == Role::CheckBox || role == Role::RadioButton)
+            set.add(State::Checkable);
+        const LRESULT check = SendMessage(hwnd, BM_GETCHECK, 0, 0);
+        if (check == BST_CHECKED)
+            set.add(State::Checked);
+        else if (check == BST_INDETERMINATE)
+            set.add(State::Indeterminate);
+    }
     if (kind == WindowKind::Edit) {
         if (style & ES_READONLY)
             set.add(State::ReadOnly);
@@ -108,6 +116,16 @@ StateSet statesOfWindow(HWND hwnd, WindowKind kind) {
         set.add(State::MultiLine);
     }
     return set;
+}
+
+std::string withoutMnemonics(const std::string& text) {
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        name += text[i];
+    }
+    return name;
 }
 
 std::string textOfEditor(HWND hwnd, WindowKind kind, std::size_t most) {

@@ -25,6 +25,10 @@ StateSet statesOfWindow(win::HWND hwnd, WindowKind kind);
 
 // The text an edit or a code editor shows, at most `most` bytes, and where
 // its caret is (a byte offset into that text).
+// A label's text as a name: its mnemonic marks go ("&Close" reads "Close",
+// "&&" stays one "&").
+std::string withoutMnemonics(const std::string& text);
+
 std::string textOfEditor(win::HWND hwnd, WindowKind kind, std::size_t most);
 std::size_t caretOfEditor(win::HWND hwnd, WindowKind kind);
 

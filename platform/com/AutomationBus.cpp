@@ -1,5 +1,7 @@
 #include "platform/com/AutomationBus.h"
 
+#include "platform/com/SievedBus.h"
+
 #include <gio/gio.h>
 
 #include <cinttypes>
@@ -54,16 +56,6 @@ std::string standardText(HRESULT code) {
     case CLASS_E_NOAGGREGATION: return "Class does not support aggregation (or class object is remote)";
     default: return "Error";
     }
-}
-
-// The session bus connection, kept for the rest of the process once used
-// (see the diagnostics channel: giving back the last reference would close
-// it on GLib's thread at some moment while the process may be ending).
-GDBusConnection* sessionBus(GError** error) {
-    static GDBusConnection* kept = nullptr;
-    if (!kept)
-        kept = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error);
-    return kept ? G_DBUS_CONNECTION(g_object_ref(kept)) : nullptr;
 }
 
 }  // namespace
@@ -372,6 +364,25 @@ GVariant* encodeResult(ParamType type, const VARIANT& result, const WireObjectPu
     return g_variant_new("()");
 }
 
+// Whether the answer can be put on the bus: GLib drops an answer it cannot
+// serialise with no more than a warning, and the caller would wait for it
+// until its own timeout.
+bool travels(GDBusMethodInvocation* invocation, GVariant* reply, std::string* why) {
+    GDBusMessage* message = g_dbus_message_new_method_reply(g_dbus_method_invocation_get_message(invocation));
+    g_dbus_message_set_body(message, reply);
+    gsize size = 0;
+    GError* error = nullptr;
+    guchar* blob = g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, &error);
+    g_object_unref(message);
+    const bool made = blob != nullptr;
+    g_free(blob);
+    if (made)
+        return true;
+    *why = error->message;
+    g_error_free(error);
+    return false;
+}
+
 // Calls the member with the arguments and answers the invocation.
 void invokeAndReturn(AutomationBus::State* state, IDispatch* object, const MemberInfo& member, Arguments& args,
                      ParamType resultType, const char* sender, GDBusMethodInvocation* invocation) {
@@ -394,6 +405,9 @@ void invokeAndReturn(AutomationBus::State* state, IDispatch* object, const Membe
         // The count above is from above; this is the encoded size itself.
         if (g_variant_get_size(reply) > state->maxCallBytes)
             returnError(invocation, E_OUTOFMEMORY, object->GetTypeTable().name, "the answer is too large");
+        else if (!travels(invocation, reply, &why))
+            returnError(invocation, DISP_E_TYPEMISMATCH, object->GetTypeTable().name,
+                        "the answer cannot travel on the bus: " + why);
         else
             g_dbus_method_invocation_return_value(invocation, reply);
         g_variant_unref(reply);
@@ -584,7 +598,7 @@ std::unique_ptr<AutomationBus> AutomationBus::start(std::vector<ClassObject> cla
     state->graceMs = graceMs;
     state->maxCallBytes = maxCallBytes;
     state->log = std::move(log);
-    state->bus = sessionBus(&e);
+    state->bus = SievedSessionBus(&e);
     if (!state->bus) {
         if (error)
             *error = e ? e->message : "no session bus";

@@ -1,6 +1,6 @@
 #include "platform/com/WireVariant.h"
 
-#include <gio/gio.h>
+#include <glib.h>
 
 #include <cstring>
 
@@ -40,7 +40,9 @@ HRESULT decodeVariant(GVariant* wire, VARIANT* out, WireBudget& budget, const Wi
     switch (vt) {
     case VT_EMPTY:
     case VT_NULL:
-        if (expect("()"))
+        // The marker byte; an empty tuple, which no bus carries, is taken
+        // from callers in the same process.
+        if (ofType(boxed, "()") || expect("y"))
             out->vt = vt;
         break;
     case VT_I2:
@@ -150,7 +152,8 @@ HRESULT decodeArray(GVariant* wire, SAFEARRAY** out, WireBudget& budget, const W
     return S_OK;
 }
 
-GVariant* unit() { return g_variant_new_tuple(nullptr, 0); }
+// What VT_EMPTY and VT_NULL carry: the bus carries no empty tuple.
+GVariant* noValue() { return g_variant_new_byte(0); }
 
 // The most one (qv) costs on the wire besides its text: the struct's
 // alignment, the VARTYPE, the variant's signature and an 8-byte value.
@@ -241,10 +244,10 @@ GVariant* EncodeWireVariant(const VARIANT& value, const WireObjectPublisher& pub
         break;
     }
     case VT_ARRAY | VT_VARIANT: boxed = EncodeWireArray(value.parray, publish); break;
-    case VT_NULL: boxed = unit(); break;
+    case VT_NULL: boxed = noValue(); break;
     default:
         vt = VT_EMPTY;
-        boxed = unit();
+        boxed = noValue();
         break;
     }
     return g_variant_new("(q@v)", vt, g_variant_new_variant(boxed));

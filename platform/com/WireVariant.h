@@ -1,12 +1,14 @@
 // VARIANTs on the session bus. A VARIANT travels as the D-Bus struct (qv):
 // its VARTYPE and a value whose D-Bus type follows from it:
 //
-//     VT_EMPTY, VT_NULL   ()            VT_BSTR      s
+//     VT_EMPTY, VT_NULL   y (0)         VT_BSTR      s
 //     VT_I2               n             VT_BOOL      b (true is VARIANT_TRUE)
 //     VT_I4, VT_ERROR     i             VT_DISPATCH  o (an object path)
 //     VT_R4, VT_R8, VT_DATE  d          VT_ARRAY | VT_VARIANT  a(qv)
 //
-// Anything else (another type, a value of the wrong D-Bus type) is refused.
+// Anything else (another type, a value of the wrong D-Bus type) is refused;
+// VT_EMPTY and VT_NULL are also taken with an empty tuple () from callers in
+// the same process (the bus carries none).
 // What comes from the bus is outside data: nesting, element counts and
 // text bytes are bounded over the whole message before anything is
 // allocated for them.

@@ -53,6 +53,7 @@ namespace {
 // The accessibility events' numbers and the client area's object id.
 constexpr DWORD kSelectionEvent = 0x8006;
 constexpr DWORD kFocusEvent = 0x8005;
+constexpr DWORD kStateChangeEvent = 0x800A;
 constexpr LONG kClientObject = -4;
 
 }  // namespace
@@ -62,6 +63,10 @@ void raiseItemSelected(HWND control, LONG child) {
 }
 
 void raiseItemFocused(HWND control, LONG child) { raiseSystemWinEvent(kFocusEvent, control, kClientObject, child); }
+
+void raiseItemStateChanged(HWND control, LONG child) {
+    raiseSystemWinEvent(kStateChangeEvent, control, kClientObject, child);
+}
 
 WNDPROC editClassProc() {
     WNDCLASS wc;

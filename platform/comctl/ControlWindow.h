@@ -39,6 +39,8 @@ int controlFontHeight(HWND control, HGDIOBJ font);
 // became selected or took the focus.
 void raiseItemSelected(HWND control, LONG child);
 void raiseItemFocused(HWND control, LONG child);
+// ... or that its state (a check) changed.
+void raiseItemStateChanged(HWND control, LONG child);
 
 // The EDIT class's own procedure: where a control's subclass of its edit
 // child passes the edit's messages once the control lets go of it.

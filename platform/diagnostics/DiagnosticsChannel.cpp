@@ -1,5 +1,6 @@
 #include "platform/diagnostics/DiagnosticsChannel.h"
 
+#include "platform/com/SievedBus.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/diagnostics/MessageRecorder.h"
 #include "platform/diagnostics/ServerInput.h"
@@ -135,17 +136,6 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
 
 const GDBusInterfaceVTable kVTable = {onCall, nullptr, nullptr, {nullptr}};
 
-// The session bus connection, which stays open for the rest of the process
-// once a channel has used it. Giving back the last reference would close it
-// on GLib's D-Bus thread at some moment after the channel stopped, possibly
-// while the process is ending; kept, that thread has nothing left to do.
-GDBusConnection* sessionBus(GError** error) {
-    static GDBusConnection* kept = nullptr;
-    if (!kept)
-        kept = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error);
-    return kept ? G_DBUS_CONNECTION(g_object_ref(kept)) : nullptr;
-}
-
 }  // namespace
 
 struct DiagnosticsChannel::State {
@@ -158,7 +148,7 @@ struct DiagnosticsChannel::State {
 std::unique_ptr<DiagnosticsChannel> DiagnosticsChannel::start(std::string* error) {
     GError* e = nullptr;
     auto state = std::make_unique<State>();
-    state->bus = sessionBus(&e);
+    state->bus = win::SievedSessionBus(&e);
     if (state->bus)
         state->node = g_dbus_node_info_new_for_xml(kIntrospection, &e);
     if (state->node)

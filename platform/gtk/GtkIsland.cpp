@@ -9,10 +9,32 @@
 
 namespace win {
 
-bool startGtk() {
+namespace {
+
+int& gtkStarted() {
     static int started = -1;
+    return started;
+}
+
+bool& accessibilityKeptOut() {
+    static bool out = false;
+    return out;
+}
+
+}  // namespace
+
+bool keepGtkAccessibilityOut() {
+    accessibilityKeptOut() = true;
+    return gtkStarted() < 0;
+}
+
+bool startGtk() {
+    int& started = gtkStarted();
     if (started >= 0)
         return started == 1;
+    // GTK's bridge looks at the variable once, while GTK starts.
+    if (accessibilityKeptOut())
+        g_setenv("NO_AT_BRIDGE", "1", TRUE);
     gdk_set_allowed_backends("x11");
     started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
     if (started != 1)

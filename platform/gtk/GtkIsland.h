@@ -17,6 +17,12 @@ namespace win {
 // display). Later calls answer the first one's result.
 bool startGtk();
 
+// Keeps GTK's own accessibility bridge out when GTK starts: the program's
+// bridge answers for its windows, GTK's would add a second, empty
+// application (and would start the accessibility bus itself). False when
+// GTK runs already, its bridge with it.
+bool keepGtkAccessibilityOut();
+
 // A plug holding one widget inside a window's island. The window becomes
 // an island when it is not one yet; a window not shown yet has no X
 // window, so the plug is made once it has one (the widget waits, unshown).

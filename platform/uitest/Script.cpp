@@ -72,10 +72,14 @@ Script& Script::click(win::HWND hwnd, win::POINT client, int button) {
 }
 
 Script& Script::wheel(int delta) {
-    win::RawInput in;
-    in.kind = win::RawInput::Kind::Wheel;
-    in.wheelDelta = delta;
-    return input(in, "wheel");
+    // At the pointer, as a device's notch comes.
+    backend_.pushStep(win::HeadlessBackend::Step{"wheel", [delta] {
+                                                     win::RawInput in = buttonAtCursor(win::RawInput::Kind::Wheel, 0);
+                                                     in.wheelDelta = delta;
+                                                     win::injectInput(in);
+                                                     return true;
+                                                 }});
+    return *this;
 }
 
 Script& Script::keyDown(int vk) {

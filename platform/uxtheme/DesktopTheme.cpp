@@ -7,6 +7,7 @@
 #include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/text/Text.h"
 #include "platform/gtk/GtkIsland.h"
+#include "platform/uxtheme/DesktopSysColors.h"
 #include "platform/uxtheme/GtkThemePainter.h"
 #include "platform/uxtheme/ThemeParts.h"
 #include "platform/win/Registry.h"
@@ -67,6 +68,12 @@ void readSwitch() {
 
 bool active() { return switchedOn() && x11Installed() && startGtk(); }
 
+// Each load reads the switch again and the system colours follow it.
+void load() {
+    readSwitch();
+    theme::followDesktopColors(active());
+}
+
 bool lookFor(void* handle, int part, int state, theme::PartLook* look) {
     const OpenTheme* theme = active() ? themeOf(handle) : nullptr;
     return theme && theme::lookOf(theme->themeClass, part, state, look);
@@ -122,6 +129,8 @@ bool intersect(RECT* a, const RECT& b) {
 void* openThemeData(HWND, const char* classList) {
     if (!active())
         return nullptr;
+    // A theme changed since the last open brings its colours.
+    theme::followDesktopColors(true);
     std::string themeClass = theme::themeClassOf(classList);
     if (themeClass.empty())
         return nullptr;
@@ -247,6 +256,6 @@ FARPROC entry(const char* name) {
 
 }  // namespace
 
-void registerDesktopTheme() { addSystemLibrary("UXTHEME", &readSwitch, &entry); }
+void registerDesktopTheme() { addSystemLibrary("UXTHEME", &load, &entry); }
 
 }  // namespace win

@@ -192,10 +192,20 @@ void mark(GtkStyleContext* context, cairo_t* cr, const PartLook& look, double x,
     }
 }
 
+// The side of a check box or option as the theme lays it out: its content
+// with padding and border (GetThemePartSize answers the same).
+int indicatorSide(GtkStyleContext* context) {
+    const GtkStateFlags state = gtk_style_context_get_state(context);
+    GtkBorder padding{}, border{};
+    gtk_style_context_get_padding(context, state, &padding);
+    gtk_style_context_get_border(context, state, &border);
+    const int content = std::max({intProperty(context, "min-width"), intProperty(context, "min-height"), 13});
+    return content + std::max(padding.left + padding.right + border.left + border.right,
+                              padding.top + padding.bottom + border.top + border.bottom);
+}
+
 void indicator(GtkStyleContext* context, cairo_t* cr, const PartLook& look, double w, double h) {
-    double side = std::max(intProperty(context, "min-width"), intProperty(context, "min-height"));
-    if (side <= 0)
-        side = 14;
+    double side = indicatorSide(context);
     side = std::min({side, w, h});
     const double x = std::floor((w - side) / 2);
     const double y = std::floor((h - side) / 2);
@@ -389,9 +399,12 @@ void paintLook(cairo_t* cr, const PartLook& look, int width, int height) {
     gtk_style_context_get_margin(context, gtk_style_context_get_state(context), &margin);
     double w = width, h = height;
     cairo_save(cr);
-    // A margin larger than the part leaves the part whole.
+    // A margin larger than the part leaves the part whole. A check box's or
+    // option's margin is the space between it and its label, which the
+    // caller lays out: the indicator fills the rectangle it is given.
+    const bool isIndicator = look.drawn == Drawn::check || look.drawn == Drawn::option;
     if (margin.left + margin.right < w && margin.top + margin.bottom < h && look.drawn != Drawn::fill &&
-        look.drawn != Drawn::panel) {
+        look.drawn != Drawn::panel && !isIndicator) {
         cairo_translate(cr, margin.left, margin.top);
         w -= margin.left + margin.right;
         h -= margin.top + margin.bottom;

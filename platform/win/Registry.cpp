@@ -1,5 +1,7 @@
 #include "platform/win/Registry.h"
 
+#include "platform/win/RegularFile.h"
+
 #include "platform/win/AtomicFile.h"
 #include "platform/win/KnownFolders.h"
 
@@ -596,20 +598,13 @@ bool loadStore(Store& store, Layout& layout) {
     const std::string path = registryFilePath();
     if (path.empty())
         return true;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return errno == ENOENT || errno == ENOTDIR;
+    // A FIFO or a folder in the file's place is not read (and not
+    // replaced): the registry answers that it cannot read it.
     std::string text;
-    char buffer[4096];
-    std::size_t count;
-    bool tooLarge = false;
-    while (!tooLarge && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, count);
-        tooLarge = text.size() > kMaxFileSize;
-    }
-    const bool failed = std::ferror(file) != 0 || tooLarge;
-    std::fclose(file);
-    if (failed)
+    const RegularFileRead read = ReadRegularFile(path, kMaxFileSize, &text);
+    if (read == RegularFileRead::Missing)
+        return true;
+    if (read != RegularFileRead::Read)
         return false;
     parseStore(text, store, layout);
     warnUnread(path, text, layout);

@@ -13,7 +13,8 @@
 // back byte for byte. Lines that cannot be read are skipped when reading and
 // kept as they were (in their places) when the file is rewritten; a missing
 // file is an empty registry, and a file that exists but cannot be read
-// answers ERROR_CANTREAD. Every operation reads the file, and every change
+// answers ERROR_CANTREAD, as does anything but a regular file in its place
+// (a FIFO is never waited on). Every operation reads the file, and every change
 // rewrites it whole (temporary file, then rename; the file keeps its
 // permission bits) under one process-wide mutex and an exclusive lock of
 // "registry.reg.lock" beside it, so that no process loses another's change.

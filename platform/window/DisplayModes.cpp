@@ -1,5 +1,6 @@
 #include "platform/window/DisplayModes.h"
 
+#include "platform/win/RegularFile.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CRuntime.h"
 #include "platform/win/KnownFolders.h"
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -469,19 +469,17 @@ bool restoreDisplayModesLeftChanged() {
     const std::string path = displayMarkerPathOf(s);
     if (path.empty())
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Anything but a regular file in the marker's place is left alone.
+    std::string text;
+    const RegularFileRead read = ReadRegularFile(path, kDisplayMarkerBytesMost, &text);
+    if (read != RegularFileRead::Read && read != RegularFileRead::TooLarge)
         return false;
-    std::string text(kDisplayMarkerBytesMost + 1, '\0');
-    in.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    in.close();
     // Modes recorded by this process stay recorded; the marker is rewritten
     // from them below.
     std::map<int, DisplayMode> left;
     pid_t owner = 0;
     std::string problem;
-    if (text.size() > kDisplayMarkerBytesMost)
+    if (read == RegularFileRead::TooLarge)
         problem = "longer than 4096 bytes";
     std::istringstream lines(problem.empty() ? text : std::string());
     std::string line;

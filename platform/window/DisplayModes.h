@@ -81,7 +81,8 @@ void setDisplayModeMarkerPath(const std::string& path);
 // Returns the devices a marker names to the desktop modes it records, then
 // removes it; a marker that cannot be read is removed with a message. A
 // marker of a process still running (another program beside this one) is
-// left alone. True when a marker was used.
+// left alone, as is anything but a regular file in its place (a FIFO is
+// never waited on). True when a marker was used.
 bool restoreDisplayModesLeftChanged();
 
 // Returns every changed device to its desktop mode (an ordinary exit does

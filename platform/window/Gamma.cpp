@@ -3,13 +3,13 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CRuntime.h"
 #include "platform/win/KnownFolders.h"
+#include "platform/win/RegularFile.h"
 #include "platform/window/x11/X11DisplayModes.h"
 #include "platform/window/x11/X11Gamma.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -112,8 +112,6 @@ int hexDigit(char c) {
 
 // Reads the marker's ramps and owner; an empty problem when it is sound.
 std::string readGammaMarker(const std::string& text, std::vector<GammaRamp>* ramps, pid_t* owner) {
-    if (text.size() > kGammaMarkerBytesMost)
-        return "longer than 256 KiB";
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -258,16 +256,15 @@ bool restoreGammaLeftChanged() {
     const std::string path = gammaMarkerPathOf(s);
     if (path.empty())
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Anything but a regular file in the marker's place is left alone.
+    std::string text;
+    const RegularFileRead read = ReadRegularFile(path, kGammaMarkerBytesMost, &text);
+    if (read != RegularFileRead::Read && read != RegularFileRead::TooLarge)
         return false;
-    std::string text(kGammaMarkerBytesMost + 1, '\0');
-    in.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    in.close();
     std::vector<GammaRamp> left;
     pid_t owner = 0;
-    const std::string problem = readGammaMarker(text, &left, &owner);
+    const std::string problem =
+        read == RegularFileRead::TooLarge ? "longer than 256 KiB" : readGammaMarker(text, &left, &owner);
     if (!problem.empty()) {
         std::fprintf(stderr, "vantor: the gamma marker %s is damaged (%s); it is removed\n", path.c_str(),
                      problem.c_str());

@@ -57,7 +57,8 @@ void setGammaMarkerPath(const std::string& path);
 
 // Puts back the ramps a marker of an ended run records, then removes it; a
 // marker that cannot be read is removed with a message, and one of a
-// process still running is left alone. True when a marker was used.
+// process still running is left alone, as is anything but a regular file
+// in its place (a FIFO is never waited on). True when a marker was used.
 bool restoreGammaLeftChanged();
 
 // Puts back the ramps in place before this process's first change (an

@@ -78,8 +78,14 @@ bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRES
     WindowSystem& s = sys();
     HWND target = nullptr;
     LRESULT hit = HTCLIENT;
-    if (in.kind == RawInput::Kind::Wheel) {
-        target = lookup(q.focus) ? q.focus : (lookup(q.active) ? q.active : nullptr);
+    if (in.kind == RawInput::Kind::Wheel && !lookup(q.capture)) {
+        // The wheel scrolls the window under the pointer, as desktops do;
+        // over no window of ours (or a disabled one) the focus takes it.
+        target = hitTestScreen(in.point, &hit);
+        if (!lookup(target) || hit == HTERROR || hit == HTNOWHERE) {
+            target = lookup(q.focus) ? q.focus : (lookup(q.active) ? q.active : nullptr);
+            hit = HTCLIENT;
+        }
     } else if (lookup(q.capture)) {
         target = q.capture;
     } else {

@@ -2,9 +2,9 @@
 
 #include "platform/com/Utf16.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <unordered_set>
 #include <utility>
@@ -360,22 +360,16 @@ bool XmlDocument::loadText(const std::string& text, std::string* error) {
 }
 
 bool XmlDocument::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Anything but a regular file at the path is not opened for reading (a
+    // FIFO is never waited on).
+    std::string text;
+    const win::RegularFileRead read = win::ReadRegularFile(path, kMaxText, &text);
+    if (read == win::RegularFileRead::Missing || read == win::RegularFileRead::NotRegular) {
         if (error)
             *error = "cannot open " + path;
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > kMaxText) {
-        if (error)
-            *error = "cannot read " + path;
-        return false;
-    }
-    in.seekg(0);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), size)) {
+    if (read != win::RegularFileRead::Read) {
         if (error)
             *error = "cannot read " + path;
         return false;

@@ -1,10 +1,16 @@
 // vantor: the studio, a game server and a game player in one program.
 //
-//     vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]
+//     vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [-Browser] [--diagnostics]
 //     vantor --server PLACE [--port N] [--headless]
 //     vantor --join HOST:PORT [--name NAME]
 //     vantor --play PLACE
+//     vantor /Automation | /Embedding | /Regserver | /Unregserver
 //     vantor --version | --help
+//
+// The switches, their values and their help are one table
+// (studio/frame/ProgramSwitchTable.cpp), which reads the command line once
+// and writes the usage of --help. An argument that starts with '/' is a
+// switch only when the table names it: an absolute path is a place.
 //
 // Opens the studio on the X display with PLACE (or an empty place) in a
 // document window and runs each Script text in every open place after it
@@ -28,22 +34,22 @@
 // without graphics: no X connection, no GL, no sound device.
 //
 // SIGINT and SIGTERM close the program in order: a game closes its place
-// unsaved (a server tells its players); the studio saves each modified
-// place as a recovery copy in the per-user "Test" folder first and logs
-// where. The process ends with status 0 after an orderly close, 1 when
-// start-up fails (a place that does not open, a script that fails, a
-// settings error). --help prints the usage; an unknown switch, a switch
-// without its value, a bad value or a second place prints a one-line
-// message and the usage to standard error and ends with status 2, before
-// anything opens.
+// unsaved (a server tells its players); the studio saves each modified place
+// as a recovery copy in the per-user "Test" folder first and logs where. The
+// process ends with status 0 after an orderly close, 1 when start-up fails (a
+// place that does not open, a script that fails, a settings error, no X
+// display where --server is not given). --help prints the usage; an unknown
+// switch, a switch without its value, a bad value or a second place prints a
+// one-line message and the usage to standard error and ends with status 2,
+// before anything opens.
 
 #include "studio/frame/CMainFrame.h"
 #include "studio/frame/CVantorApp.h"
 #include "studio/frame/CommandItemUpdate.h"
 #include "studio/frame/ProgramSwitches.h"
 #include "studio/frame/SignalWatch.h"
-#include "app/version/FileVersionReader.h"
-#include "app/window/CVantorWnd.h"
+#include "version/FileVersionReader.h"
+#include "gamewindow/CVantorWnd.h"
 #include "studio/frame/registerStudio.h"
 #include "core/ConsoleEcho.h"
 #include "core/StandardOut.h"
@@ -138,6 +144,17 @@ void setDiagnosticsProviders(CVantorApp& app) {
     });
 }
 
+// Why the program cannot start without an X display. The studio, a game
+// played or joined, and the automation server all open windows: the
+// automation objects open play windows, documents and the studio itself.
+std::string noDisplayError(const char* display) {
+    const std::string why = display && *display ? std::string("the X display \"") + display + "\" cannot be opened"
+                                                : std::string("there is no X display (DISPLAY is not set)");
+    return "vantor: error: " + why +
+           "; the studio, a played or joined game and the automation server (/Automation) need one; only --server "
+           "runs without\n";
+}
+
 // Runs the application's message loop; the exit status.
 int runApp(CVantorApp& app) {
     if (app.InitInstance())
@@ -156,9 +173,14 @@ int runApp(CVantorApp& app) {
 int main(int argc, char** argv) {
     ProgramSwitches switches;
     std::string error;
-    switch (readProgramSwitches(std::vector<std::string>(argv + 1, argv + argc), switches, error)) {
-    case SwitchCheck::Help: std::cout << programUsage(); return 0;
-    case SwitchCheck::Bad: std::cerr << error << "\n" << programUsage(); return 2;
+    const SwitchCheck check = readProgramSwitches(std::vector<std::string>(argv + 1, argv + argc), switches, error);
+    switch (check) {
+    case SwitchCheck::Help:
+    case SwitchCheck::Bad: {
+        const SwitchAnswer answer = switchAnswer(check, error);
+        (answer.toStandardError ? std::cerr : std::cout) << answer.text;
+        return answer.status;
+    }
     case SwitchCheck::Version: {
         FileVersionReader reader;
         const std::string version = reader.openModule() ? reader.getFileVersion() : std::string();
@@ -176,26 +198,20 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     const bool headless = switches.mode == GameMode::Server && (switches.headless || !display || !*display);
     if (headless)
-        switches.studioArguments.push_back("-No3D");
+        switches.no3D = true;
     // The close signals wait in the UI thread's queue from here on; the
     // application takes them once it exists.
     SignalWatch signals(CVantorApp::kCloseSignalMessage);
     registerStudio();
     registerStudioPanes();
-    // The studio's command line: a game's place and the studio's switches.
-    std::vector<std::string> studioLine{argv[0]};
-    studioLine.insert(studioLine.end(), switches.studioArguments.begin(), switches.studioArguments.end());
-    std::vector<char*> studioArgv;
-    for (std::string& a : studioLine)
-        studioArgv.push_back(&a[0]);
-    studioArgv.push_back(nullptr);
-    win::SetCommandLineArguments(static_cast<int>(studioLine.size()), studioArgv.data());
+    // The process's command line as it came, which the studio's log names.
+    win::SetCommandLineArguments(argc, argv);
     const bool diagnostics = switches.diagnostics;
     if (headless) {
         auto* screen = static_cast<win::HeadlessBackend*>(win::installBackend("headless"));
         screen->useRealClock();
     } else if (!win::installBackend("x11")) {
-        std::cerr << "vantor: there is no X display\n";
+        std::cerr << noDisplayError(display);
         return 1;
     } else {
         // Screen readers see the windows on the X display once the
@@ -223,7 +239,7 @@ int main(int argc, char** argv) {
         CVantorApp app;
         signals.handleWith([&app](int signal) { app.closeForSignal(signal); });
         app.m_hInstance = registerStudioResources();
-        app.setGame(switches.mode, gameScript(switches));
+        app.setCommandLine(switches);
         if (channel)
             setDiagnosticsProviders(app);
         status = runApp(app);

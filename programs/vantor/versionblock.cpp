@@ -3,7 +3,7 @@
 // Latin-1 code page) to OUT, which the build puts into the program's
 // ".vantor_version" section.
 
-#include "app/version/VersionBlock.h"
+#include "version/VersionBlock.h"
 #include "platform/win/HelpAndVersion.h"
 
 #include <cstdio>

@@ -1,10 +1,11 @@
 #include "WindowedGame.h"
 
-#include "app/host/GameInsert.h"
+#include "programs/vnthost/host/GameInsert.h"
 #include "GameMenuWindows.h"
-#include "app/window/CVantorWnd.h"
-#include "app/window/RenderSettingsBinding.h"
-#include "app/window/ViewVerbs.h"
+#include "gamewindow/CVantorWnd.h"
+#include "gamewindow/GameHelp.h"
+#include "gamewindow/RenderSettingsBinding.h"
+#include "gamewindow/ViewVerbs.h"
 #include "characters/humanoid/Humanoid.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
@@ -16,6 +17,7 @@
 #include "network/replication/Replicator.h"
 #include "physics/Controller.h"
 #include "platform/comctl/edit/EditMessages.h"
+#include "script/ScriptContext.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/controls/CEdit.h"
@@ -26,7 +28,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
-#include "app/host/FrameRequests.h"
+#include "programs/vnthost/host/FrameRequests.h"
 #include "world/model/DataModel.h"
 #include "world/model/Verb.h"
 #include "world/model/Workspace.h"
@@ -53,6 +55,10 @@ constexpr win::UINT promptId = win::AFX_IDW_PANE_FIRST + 1;
 constexpr win::UINT toolsListId = 1041;
 constexpr win::UINT toolboxListId = 1043;
 
+// The shipped character rules applied to the solo game's local player.
+const char soloCharacters[] = "local _, watchCharacters = assert(loadfile('vntasset://scripts/characters.lua'))()\n"
+                              "watchCharacters(game:GetService('Players').LocalPlayer)\n";
+
 // Makes the solo game's local player of the given name; a character model of
 // that name in the workspace becomes its character, driven by the player's
 // keys as a loaded character is (a model saved in a place may carry no
@@ -67,10 +73,13 @@ void makeLocalPlayer(DataModel& model, const std::string& name) {
     }
     Humanoid* humanoid = Humanoid::modelIsCharacter(model.getWorkspace()->findFirstChildByName(name));
     auto* character = humanoid ? dynamic_cast<ModelInstance*>(humanoid->getParent()) : nullptr;
-    if (!character)
-        return;
-    character->setControllerType(Controller::Player);
-    player->setCharacter(character);
+    if (character) {
+        character->setControllerType(Controller::Player);
+        player->setCharacter(character);
+    }
+    // The game's own character rules: a character that dies is followed by
+    // a new one, as in a played place.
+    ServiceProvider::create<ScriptContext>(&model)->execute(1, soloCharacters, "=vnthost characters");
 }
 
 // The commands of the game menu's verbs, posted to the frame: a verb runs
@@ -83,45 +92,6 @@ constexpr win::UINT commandExit = 0x8003;
 constexpr win::UINT frameCommands[] = {kCommandHelp,       kCommandToggleToolbox, kCommandFullScreen,
                                        kCommandGameLayout, kCommandLockPlayMode,  kCommandCopyWindowImage,
                                        commandExit};
-
-const char helpText[] = "Walk: Up and Down or W and S; A and D step sideways; Left and Right turn the view.\r\n"
-                        "Jump: Space. A click on the ground walks there.\r\n"
-                        "Chat: \"/\" opens the chat line; Enter sends it.\r\n"
-                        "The view: the mouse wheel zooms; the buttons at the right tilt and zoom.";
-
-// The help: a window of its own beside the game, with the text read-only.
-// It deletes itself, and its text, when closed.
-class HelpFrame : public win::CFrameWnd {
-public:
-    // The help window's handle; null when it cannot be made. Closed, it
-    // gives the keyboard back to the window `back`.
-    static win::HWND open(win::HWND back) {
-        auto* help = new HelpFrame;
-        help->back = back;
-        if (!help->Create(nullptr, "Vantor Help", win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE,
-                          win::RECT{40, 60, 640, 220}, nullptr)) {
-            delete help;
-            return nullptr;
-        }
-        win::RECT client{};
-        help->GetClientRect(&client);
-        if (help->text.Create(win::WS_CHILD | win::WS_VISIBLE | win::ES_MULTILINE | win::ES_READONLY, client, help,
-                              win::AFX_IDW_PANE_FIRST))
-            help->text.SetWindowText(helpText);
-        return help->m_hWnd;
-    }
-
-protected:
-    void PostNcDestroy() override {
-        if (back && win::IsWindow(back))
-            win::SetFocus(back);
-        win::CFrameWnd::PostNcDestroy();  // deletes this
-    }
-
-private:
-    win::CEdit text;
-    win::HWND back = nullptr;
-};
 
 // The game menu's Exit: posts its command to the frame.
 class ExitVerb : public Verb {
@@ -329,7 +299,7 @@ struct WindowedGame::State final : ViewVerbHost {
             if (help && win::IsWindow(help))
                 win::SetFocus(help);
             else
-                help = HelpFrame::open(game->m_hWnd);
+                help = openGameHelp(game->m_hWnd);
         } else if (command == kCommandGameLayout) {
             if (!closeWindow(tools) && !playLocked)
                 openTools();

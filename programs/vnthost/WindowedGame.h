@@ -3,7 +3,7 @@
 // display, and the game's HUD drawn over the world.
 #pragma once
 
-#include "app/host/Host.h"
+#include "programs/vnthost/host/Host.h"
 
 #include <memory>
 #include <string>

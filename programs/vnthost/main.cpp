@@ -49,7 +49,7 @@
 #include "network/NetworkSettings.h"
 #include "platform/win/CloseSignals.h"
 #include "platform/win/Registry.h"
-#include "app/host/Host.h"
+#include "programs/vnthost/host/Host.h"
 #include "WindowedGame.h"
 
 #include <atomic>

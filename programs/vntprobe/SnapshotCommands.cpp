@@ -28,9 +28,9 @@
 #include "Rendering/view/AdornPasses.h"
 #include "Rendering/view/ViewV3D.h"
 
-#include "app/CRenderSettings.h"
-#include "app/RenderStatsFeed.h"
-#include "app/RenderStatsItem.h"
+#include "graphics/CRenderSettings.h"
+#include "graphics/RenderStatsFeed.h"
+#include "graphics/RenderStatsItem.h"
 
 #include "characters/registerCharacters.h"
 #include "core/ILogProvider.h"

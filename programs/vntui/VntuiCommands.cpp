@@ -1,6 +1,7 @@
 // The commands of vntui (see main.cpp for the command line they take).
 #include "VntuiCommands.h"
 
+#include "XTestInput.h"
 #include "platform/diagnostics/RgbPng.h"
 
 #include <gio/gio.h>
@@ -27,8 +28,11 @@ void usage(std::ostream& out) {
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
            "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  "
            "vntui tree [classes | members]\n  vntui frames | parts\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n "
-           " vntui dialog | dialog-press ID\n  vntui --help | --version\n"
-           "Drives a program started with --diagnostics through its channel on the session bus.\n";
+           " vntui dialog | dialog-press ID\n  vntui --xtest key KEYS | type TEXT | click X,Y | rclick X,Y | dclick "
+           "X,Y\n"
+           "  vntui --xtest move X,Y | drag X,Y X,Y | wheel X,Y NOTCHES\n  vntui --help | --version\n"
+           "Drives a program started with --diagnostics through its channel on the session bus;\n"
+           "with --xtest, sends keys and the pointer through the X server instead, as a user's devices do.\n";
 }
 
 bool number(const std::string& text, long long* out) {
@@ -416,9 +420,62 @@ GDBusConnection* connectSession(std::ostream& err) {
     return bus;
 }
 
+// "X,Y" as two numbers; false for anything else.
+bool point(const std::string& text, int* x, int* y) {
+    const std::size_t comma = text.find(',');
+    long long a = 0, b = 0;
+    if (comma == std::string::npos || !number(text.substr(0, comma), &a) || !number(text.substr(comma + 1), &b) ||
+        a < -32768 || a > 32767 || b < -32768 || b > 32767)
+        return false;
+    *x = static_cast<int>(a);
+    *y = static_cast<int>(b);
+    return true;
+}
+
+// vntui --xtest VERB ...: the input sent through the X server's test
+// extension, to whatever window the pointer is over or has the keyboard
+// focus, as a user's devices send it; done once the server handled it.
+int throughServer(vntui::XTestInput& input, const std::vector<std::string>& a, std::ostream& err) {
+    if (!input.ready()) {
+        err << "vntui: " << input.problem() << "\n";
+        return 1;
+    }
+    const std::string verb = a.empty() ? std::string() : a[0];
+    int x = 0, y = 0, toX = 0, toY = 0;
+    long long notches = 0;
+    bool sent = false;
+    if (verb == "key" && a.size() == 2)
+        sent = input.keys(a[1]);
+    else if (verb == "type" && a.size() == 2)
+        sent = input.type(a[1]);
+    else if ((verb == "click" || verb == "rclick") && a.size() == 2 && point(a[1], &x, &y))
+        sent = input.click(x, y, verb == "click" ? 1 : 3);
+    else if (verb == "dclick" && a.size() == 2 && point(a[1], &x, &y))
+        sent = input.doubleClick(x, y);
+    else if (verb == "move" && a.size() == 2 && point(a[1], &x, &y))
+        sent = input.moveTo(x, y);
+    else if (verb == "drag" && a.size() == 3 && point(a[1], &x, &y) && point(a[2], &toX, &toY))
+        sent = input.drag(x, y, toX, toY);
+    else if (verb == "wheel" && a.size() == 3 && point(a[1], &x, &y) && number(a[2], &notches) && notches >= -100 &&
+             notches <= 100)
+        sent = input.wheel(x, y, static_cast<int>(notches));
+    else {
+        usage(err);
+        return 2;
+    }
+    if (!sent) {
+        // The display is there: what failed is a key's name or the text.
+        err << "vntui: cannot type '" << a[1] << "'\n";
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace vntui {
+
+Session::Session() = default;
 
 Session::~Session() {
     if (bus) {
@@ -438,6 +495,11 @@ Outcome Session::run(const std::vector<std::string>& arguments) {
         usage(out);
     } else if (arguments[0] == "--version") {
         out << "vntui " << VANTOR_VERSION << "\n";
+    } else if (arguments[0] == "--xtest") {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!input)
+            input = std::make_unique<XTestInput>();
+        outcome.status = throughServer(*input, std::vector<std::string>(arguments.begin() + 1, arguments.end()), err);
     } else if (arguments[0][0] == '-') {
         // Every verb is a word: an option here is a mistake, told before
         // the bus is asked for.

@@ -4,11 +4,14 @@
 // status, through the same calls on the session bus.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace vntui {
+
+class XTestInput;
 
 struct Outcome {
     int status = 0;
@@ -22,18 +25,22 @@ struct Outcome {
 // threads; they run one at a time.
 class Session {
 public:
-    Session() = default;
+    Session();
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     // Runs the command line without the program's name (`windows`,
-    // `key ctrl+s`, `--help`, ...), as the program vntui does.
+    // `key ctrl+s`, `--xtest type TEXT`, `--help`, ...), as the program
+    // vntui does.
     Outcome run(const std::vector<std::string>& arguments);
 
 private:
     std::mutex mutex;
     void* bus = nullptr;  // GDBusConnection
+    // The X connection of --xtest, opened by its first command and kept,
+    // with the spare keys it gave characters.
+    std::unique_ptr<XTestInput> input;
 };
 
 }  // namespace vntui

@@ -35,6 +35,12 @@
 //     vntui web | web-eval ID SCRIPT  (the web views; a script's value in one)
 //     vntui dialog                 (the open dialog's controls)
 //     vntui dialog-press ID        (presses one of its buttons)
+//     vntui --xtest key KEYS | type TEXT | click X,Y | rclick X,Y | dclick X,Y
+//     vntui --xtest move X,Y | drag X,Y X,Y | wheel X,Y NOTCHES
+//                                  (through the X server's test extension,
+//                                   to the focused window or the one under
+//                                   the pointer, as a user's devices send;
+//                                   no channel needed)
 //     vntui --help | --version
 
 #include "VntuiCommands.h"

@@ -8,8 +8,9 @@
 #include "studio/frame/PngIcons.h"
 #include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"
-#include "app/RenderMemory.h"
-#include "app/window/ViewVerbs.h"
+#include "studio/frame/DocumentErrors.h"
+#include "graphics/RenderMemory.h"
+#include "gamewindow/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/content/ContentProvider.h"
 #include "core/StandardOut.h"
@@ -264,6 +265,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_MESSAGE(STKWM_POPUPBARCREATE, OnCreatePopupBar)
     ON_MESSAGE(STK_WM_DOCKINGPANE_NOTIFY, OnDockingPaneNotify)
     ON_MESSAGE(STKWM_CONTROLNOTIFY, OnControlNotify)
+    ON_MESSAGE(kOpenDroppedMessage, OnOpenDropped)
 END_MESSAGE_MAP()
 
 void CMainFrame::OnStartPage() { openStartPage(); }
@@ -769,12 +771,28 @@ void CMainFrame::OnDropFiles(win::HDROP drop) {
     win::SetActiveWindow(m_hWnd);
     const std::vector<std::string> files = win::droppedFiles(drop);
     win::DragFinish(drop);
-    if (auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp()))
-        for (const std::string& path : files)
-            app->OpenDesktopFile(path);
+    const auto ask = [this](const std::string& question) {
+        return win::AfxMessageBox(question.c_str(), win::MB_YESNO | kIconExclamation) == win::IDYES;
+    };
+    if (dropped.take(files, ask) && !droppedPosted)
+        droppedPosted = win::PostMessage(m_hWnd, kOpenDroppedMessage, 0, 0) != win::FALSE;
+}
+
+win::LRESULT CMainFrame::OnOpenDropped(win::WPARAM, win::LPARAM) {
+    droppedPosted = false;
+    const std::string path = dropped.next();
+    // The next one waits for its own turn of the loop, after whatever
+    // this one's opening queued.
+    if (!dropped.empty())
+        droppedPosted = win::PostMessage(m_hWnd, kOpenDroppedMessage, 0, 0) != win::FALSE;
+    if (auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp()); app && !path.empty())
+        app->OpenDesktopFile(path);
+    return 0;
 }
 
 void CMainFrame::OnClose() {
+    // Files dropped and not yet opened are not opened once closing began.
+    dropped.clear();
     // In play mode nothing is written: the file keeps the layout saved when
     // play mode began.
     if (!playMode)

@@ -15,10 +15,11 @@
 // window it ends the message loop when it goes.
 #pragma once
 
+#include "studio/frame/DroppedFiles.h"
 #include "studio/frame/FullScreenMode.h"
 #include "studio/frame/LoginRenewer.h"
 #include "studio/frame/PlayModeFrame.h"
-#include "app/window/FullScreenFrame.h"
+#include "gamewindow/FullScreenFrame.h"
 #include "platform/window/WinTypes.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
 #include "toolkit/commandbars/status/StatusBar.h"
@@ -77,6 +78,8 @@ public:
     static constexpr const char* kPlacementEntry = "CMainFrameV2";
     // The layout file's name in the per-user folder.
     static constexpr const char* kLayoutFileName = "IDESettings.xml";
+    // The message the frame posts itself to open the next dropped file.
+    static constexpr win::UINT kOpenDroppedMessage = 0x0400 + 120;
 
     // The studio's panes: id (also the string of the title), the command
     // that shows it, its first size and the side it docks at (0 left,
@@ -176,8 +179,10 @@ protected:
     void OnObjectBrowser();
     void OnUpdateObjectBrowser(win::CCmdUI* ui);
     void OnClose();
-    // Dropped places and models open as the desktop's files do.
+    // Dropped places and models open as the desktop's files do, one at a
+    // time from the message loop (DroppedFiles).
     void OnDropFiles(win::HDROP drop) override;
+    win::LRESULT OnOpenDropped(win::WPARAM, win::LPARAM);
     void OnDestroy();
     void PostNcDestroy() override;
     // The "Command" bar's command box and script statistics labels and the
@@ -233,6 +238,9 @@ private:
     CSTKStatusBar status;
     CSTKDockingPaneManager panes;
     CSTKTabClientWnd tabs;
+    DroppedFiles dropped;
+    // An open of the next dropped file is posted and not yet handled.
+    bool droppedPosted = false;
 
     DECLARE_MESSAGE_MAP()
 };

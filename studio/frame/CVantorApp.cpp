@@ -8,21 +8,22 @@
 #include "studio/frame/ErrorFiles.h"
 #include "studio/frame/ErrorUploader.h"
 
-#include "app/CRenderSettings.h"
-#include "app/LogManager.h"
+#include "graphics/CRenderSettings.h"
+#include "logs/LogManager.h"
 #include "studio/frame/CMainFrame.h"
 #include "studio/frame/CVantorModule.h"
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/BaseUrl.h"
+#include "studio/frame/CrashReportOffer.h"
 #include "studio/frame/DocTemplates.h"
 #include "studio/frame/DataFolder.h"
 #include "studio/frame/DocumentScripts.h"
 #include "studio/frame/FileCommands.h"
 #include "studio/frame/GameStartFailures.h"
 #include "studio/frame/SettingsLoad.h"
-#include "app/version/FileVersionReader.h"
-#include "app/window/BackendChoice.h"
-#include "app/window/RenderSettingsBinding.h"
+#include "version/FileVersionReader.h"
+#include "gamewindow/BackendChoice.h"
+#include "gamewindow/RenderSettingsBinding.h"
 #include "core/http/Http.h"
 #include "core/profiling/Profiler.h"
 #include "core/Security.h"
@@ -31,7 +32,7 @@
 #include "core/FileSystem.h"
 #include "network/NetworkModule.h"
 #include "network/peers/Server.h"
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
@@ -44,7 +45,6 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
-#include "web/ErrorReportDialog.h"
 #include "web/Marshaller.h"
 
 #include <algorithm>
@@ -158,8 +158,9 @@ win::BOOL CVantorApp::runStartup() {
         enableCrashReporting();
     CreateAtomWindow();
 
-    CVantorCommandLineInfo info;
-    ParseCommandLine(info);
+    CVantorCommandLineInfo info(commandLine);
+    if (commandLine.baseUrlGiven)
+        setBaseUrl(commandLine.baseUrl);
     if (info.m_nShellCommand == win::CCommandLineInfo::AppUnregister) {
         // Nothing else of start-up runs: the process ends.
         CVantorModule::UpdateRegistryAppId(false);
@@ -289,17 +290,23 @@ constexpr win::UINT kSecondButtonDefault = 0x100;
 
 void CVantorApp::OnReportCrashes() {
     const std::string folder = MainLogManager::logsFolder();
-    if (!hasCrashDumps(folder) || !uploader)
+    if (!uploader)
         return;
     const std::string url = baseUrl() + "/Error/Dmp.ashx";
-    switch (DebugSettings::singleton()->getErrorReporting()) {
-    case DebugSettings::Report: uploader->uploadErrorFiles(folder, url); break;
-    case DebugSettings::Prompt:
+    switch (crashReportStep(hasCrashDumps(folder), DebugSettings::singleton()->getErrorReporting(), baseUrl())) {
+    case CrashReportStep::Nothing: break;
+    case CrashReportStep::NoServer:
+        StandardOut::singleton()->print(MessageType::Warning, "%s", kCrashReportNoServerText);
+        break;
+    case CrashReportStep::Send: uploader->uploadErrorFiles(folder, url); break;
+    case CrashReportStep::Ask:
         // The server's report page asks, and sends or discards through its
         // App object.
         if (web::webViewsShowPages()) {
-            CErrorReportDialog dialog(GetMainWnd());
+            CCrashReportDialog dialog(GetMainWnd());
             dialog.DoModal();
+            if (dialog.timedOut())
+                StandardOut::singleton()->print(MessageType::Warning, "%s", kCrashReportTimedOutText);
             break;
         }
         // Without web pages, a question box. "No" is the default
@@ -311,7 +318,6 @@ void CVantorApp::OnReportCrashes() {
         else
             collectCrashFiles(folder);
         break;
-    default: break;
     }
 }
 
@@ -440,9 +446,10 @@ win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     }
 }
 
-void CVantorApp::setGame(GameMode mode, GameScript script) {
-    game = mode;
-    gameLaunch = std::move(script);
+void CVantorApp::setCommandLine(const ProgramSwitches& switches) {
+    commandLine = switches;
+    game = switches.mode;
+    gameLaunch = gameScript(switches);
 }
 
 bool CVantorApp::runGameScript() {

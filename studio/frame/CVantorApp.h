@@ -87,15 +87,17 @@ public:
     // The program's file version, read at start-up.
     const std::string& fileVersion() const { return version; }
 
-    // The game this run is, set before InitInstance: the studio unless
-    // the program's switches said otherwise. A game opens its frame in
-    // play mode, locked, always with a document, and runs its script in
-    // the document once the place is open (a failing script fails start-up).
-    void setGame(GameMode mode, GameScript script);
+    // The program's switches, read once and given before InitInstance;
+    // without them the studio opens an empty place. They say which game
+    // this run is: the studio unless the switches said otherwise. A game
+    // opens its frame in play mode, locked, always with a document, and
+    // runs its script in the document once the place is open (a failing
+    // script fails start-up).
+    void setCommandLine(const ProgramSwitches& switches);
     GameMode gameMode() const { return game; }
 
     // The thread message (WM_USER + 3) a close signal posts, wParam the
-    // signal (app/studio/SignalWatch.h hands it to closeForSignal from any
+    // signal (studio/frame/SignalWatch.h hands it to closeForSignal from any
     // loop). Closing for a signal closes the program in order: modified
     // places of the studio are saved as recovery copies first (their paths
     // logged); a game's place is closed unsaved and its network server
@@ -132,6 +134,7 @@ private:
     win::HWND atom = nullptr;
     bool failed = false;
     bool crashReporting = true;
+    ProgramSwitches commandLine;
     GameMode game = GameMode::Studio;
     GameScript gameLaunch;
     bool closingForSignal = false;

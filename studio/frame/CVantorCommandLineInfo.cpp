@@ -1,15 +1,14 @@
 #include "studio/frame/CVantorCommandLineInfo.h"
 
-#include "studio/frame/BaseUrl.h"
+#include "studio/frame/ProgramSwitches.h"
 #include "core/StandardOut.h"
 #include "platform/win/CommandLine.h"
 
-#include <cstring>
-#include <strings.h>
-
 namespace VNT {
 
-CVantorCommandLineInfo::CVantorCommandLineInfo() {
+namespace {
+
+void logCommandLine() {
     const std::vector<std::string>& arguments = win::GetCommandLineArguments();
     if (arguments.size() < 2)
         return;
@@ -22,48 +21,20 @@ CVantorCommandLineInfo::CVantorCommandLineInfo() {
     StandardOut::singleton()->print(MessageType::Info, "%s", line.c_str());
 }
 
-namespace {
-
-// A switch name never holds a slash: an argument that came with a leading
-// slash and holds another is an absolute path (the system's form of a file
-// name), not a switch.
-bool isAbsolutePath(const char* param, win::BOOL flag, const std::string& original) {
-    return flag && std::strchr(param, '/') && !original.empty() && original[0] == '/' &&
-           original.compare(1, std::string::npos, param) == 0;
-}
-
 }  // namespace
 
-void CVantorCommandLineInfo::ParseParam(const char* param, win::BOOL flag, win::BOOL last) {
-    const std::vector<std::string>& arguments = win::GetCommandLineArguments();
-    const std::string original = m_nextArgument < arguments.size() ? arguments[m_nextArgument] : std::string();
-    ++m_nextArgument;
-    if (!m_bBaseUrlPending && !m_bScriptPending && isAbsolutePath(param, flag, original)) {
-        CCommandLineInfo::ParseParam(original.c_str(), win::FALSE, last);
-        return;
+CVantorCommandLineInfo::CVantorCommandLineInfo(const ProgramSwitches& switches)
+    : m_bBrowser(switches.browser), m_bNo3D(switches.no3D), m_scripts(switches.scripts) {
+    logCommandLine();
+    m_strFileName = switches.place.c_str();
+    switch (switches.registration) {
+    case Registration::Register: m_nShellCommand = AppRegister; break;
+    case Registration::Unregister: m_nShellCommand = AppUnregister; break;
+    case Registration::None: m_nShellCommand = switches.place.empty() ? FileNew : FileOpen; break;
     }
-    if (m_bBaseUrlPending) {
-        setBaseUrl(param);
-        m_bBaseUrlPending = false;
-    } else if (m_bScriptPending) {
-        m_scripts.emplace_back(param);
-        m_bScriptPending = false;
-    } else if (!flag) {
-        CCommandLineInfo::ParseParam(param, flag, last);
-        return;
-    } else if (strcasecmp(param, "No3D") == 0) {
-        m_bNo3D = true;
-    } else if (strcasecmp(param, "Browser") == 0) {
-        m_bBrowser = true;
-    } else if (strcasecmp(param, "BaseUrl") == 0) {
-        m_bBaseUrlPending = true;
-    } else if (strcasecmp(param, "Script") == 0) {
-        m_bScriptPending = true;
-    } else {
-        CCommandLineInfo::ParseParam(param, flag, last);
-        return;
-    }
-    ParseLast(last);
+    m_bRunEmbedded = switches.embedding ? win::TRUE : win::FALSE;
+    m_bRunAutomated = switches.automation ? win::TRUE : win::FALSE;
+    m_bShowSplash = !m_bRunEmbedded && !m_bRunAutomated;
 }
 
 }  // namespace VNT

@@ -1,6 +1,7 @@
 #include "studio/frame/CVantorDoc.h"
 
 #include "studio/frame/ClipboardVerbs.h"
+#include "studio/frame/CVantorApp.h"
 #include "studio/frame/DocumentCommandTable.h"
 #include "studio/frame/BaseUrl.h"
 #include "studio/frame/DocumentErrors.h"
@@ -19,11 +20,13 @@
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
 #include "core/Visit.h"
+#include "core/Security.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/verbs/StudioVerbs.h"
 #include "network/players/Players.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/base/CException.h"
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CView.h"
@@ -31,18 +34,61 @@
 #include "platform/window/Messaging.h"
 #include "script/ScriptContext.h"
 #include "platform/window/Input.h"
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace VNT {
+
+namespace {
+
+// A failure to open a place, carrying its reason to the framework's report
+// ("Failed to open document PATH: REASON.").
+class LoadFailure : public win::CException {
+public:
+    explicit LoadFailure(std::string reason) : reason(std::move(reason)) {}
+    win::BOOL GetErrorMessage(char* text, win::UINT size, win::UINT* helpContext = nullptr) const override {
+        if (helpContext)
+            *helpContext = 0;
+        return CopyMessage(reason.c_str(), text, size);
+    }
+
+private:
+    std::string reason;
+};
+
+// Why a place file cannot be read, as the system says it; empty when it
+// is a regular file that opens. The file is opened without waiting, so a
+// pipe is refused instead of blocking the studio.
+std::string whyUnreadable(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool folder = !regular && S_ISDIR(status.st_mode);
+    ::close(fd);
+    if (folder)
+        return "It is a folder, not a file";
+    return regular ? std::string() : "It is not a regular file";
+}
+
+}  // namespace
 
 using win::BOOL;
 using win::FALSE;
@@ -198,6 +244,7 @@ CVantorDoc::CVantorDoc() = default;
 CVantorDoc::~CVantorDoc() {
     // The framework empties the document before destroying it; a document
     // destroyed without that still lets go of its game.
+    ActiveDocView::forgetDocument(this);
     releaseVerbs();
     if (workspace)
         workspace->closeGame();
@@ -547,8 +594,28 @@ win::BOOL CVantorDoc::OnNewDocument() {
         return win::FALSE;
     if (!initializeOrReport())
         return win::FALSE;
+    // A new place undoes its edits as a loaded one does.
+    if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
+        DataModel::Lock lock(dataModel);
+        startUndoHistory(*dataModel);
+    }
     SetModifiedFlag(win::FALSE);
     return win::TRUE;
+}
+
+void CVantorDoc::startUndoHistory(DataModel& dataModel) {
+    // A game (the frame's play mode locked for the run) edits nothing:
+    // its place keeps no undo history, whose base copy of every
+    // instance's properties and record of every change of the running
+    // game would cost memory and time for nothing.
+    const PlayModeFrame* frame = mainPlayModeFrame();
+    if (frame && frame->isPlayModeLocked())
+        return;
+    // The studio switches its own document's history on, whoever asked
+    // for the document (a menu, the automation server, a page's script).
+    Security::Impersonator studio(1);
+    if (auto* history = dataModel.ServiceProvider::create<ChangeHistoryService>())
+        history->setEnabled(true);
 }
 
 bool CVantorDoc::initializeOrReport() {
@@ -581,7 +648,7 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
     // A model is no place: it is refused as any file the loader rejects.
     if (studioFileKind(file) == StudioFileKind::Model) {
         StandardOut::singleton()->print(MessageType::Error, "%s is a model, not a place", file.c_str());
-        ReportSaveLoadException(file.c_str(), nullptr, win::FALSE);
+        reportOpenFailure(file, "It is a model, not a place");
         return win::FALSE;
     }
     // A game that cannot be made is reported as a new document's is.
@@ -589,6 +656,9 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         return win::FALSE;
     SetModifiedFlag(win::TRUE);
     try {
+        const std::string unreadable = whyUnreadable(file);
+        if (!unreadable.empty())
+            throw std::runtime_error(unreadable);
         std::ifstream in(file, std::ios::binary);
         if (!in)
             throw std::runtime_error("Unable to load " + file);
@@ -596,24 +666,22 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         SetModifiedFlag(win::FALSE);
         const std::shared_ptr<DataModel> dataModel = GetDataModel();
         DataModel::Lock lock(dataModel);
-        // A game (the frame's play mode locked for the run) edits nothing:
-        // its place keeps no undo history, whose base copy of every
-        // instance's properties and record of every change of the running
-        // game would cost memory and time for nothing.
-        const PlayModeFrame* frame = mainPlayModeFrame();
-        if (!frame || !frame->isPlayModeLocked())
-            if (auto* history = dataModel->ServiceProvider::create<ChangeHistoryService>())
-                history->setEnabled(true);
+        startUndoHistory(*dataModel);
         Workspace* world = dataModel->getWorkspace();
         framedOnOpen = world && !Workspace::findFirstCamera(world);
         // Starting the undo history is no edit: the place opens unmodified.
         SetModifiedFlag(win::FALSE);
     } catch (const std::exception& e) {
         reportException(e);
-        ReportSaveLoadException(file.c_str(), nullptr, win::FALSE);
+        reportOpenFailure(file, e.what());
         return win::FALSE;
     }
     return win::TRUE;
+}
+
+void CVantorDoc::reportOpenFailure(const std::string& file, const std::string& reason) {
+    LoadFailure why(reason);
+    ReportSaveLoadException(file.c_str(), &why, win::FALSE);
 }
 
 bool CVantorDoc::isNetworkClientOnly() const {
@@ -663,6 +731,11 @@ win::BOOL CVantorDoc::OnSaveDocument(const char* path) {
 win::BOOL CVantorDoc::SaveModified() {
     const std::shared_ptr<DataModel> dataModel = GetDataModel();
     if (!dataModel || !IsModified())
+        return win::TRUE;
+    // A game the program was started for (--play, --server, --join) plays a
+    // copy of its place: what the game changed is never saved over the
+    // place it came from.
+    if (auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp()); app && app->gameMode() != GameMode::Studio)
         return win::TRUE;
     bool wasRunning = false;
     {

@@ -11,7 +11,7 @@
 #include "studio/frame/TestLaunch.h"
 #include "studio/frame/ViewCommandBinding.h"
 #include "platform/mfc/window/CDocument.h"
-#include "studio/workspace/ActiveDocView.h"
+#include "workspace/ActiveDocView.h"
 
 #include <memory>
 #include <string>
@@ -158,6 +158,10 @@ private:
 
     // InitializeDocument; a failure is logged and shown, and answers false.
     bool initializeOrReport();
+    // Reports a place that did not open, with the reason.
+    void reportOpenFailure(const std::string& file, const std::string& reason);
+    // Switches the game's undo history on, but in a locked play mode.
+    void startUndoHistory(DataModel& dataModel);
     void releaseVerbs();
     bool isNetworkClientOnly() const;
 

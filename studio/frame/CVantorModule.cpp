@@ -2,7 +2,7 @@
 
 #include "studio/frame/AutomationServiceFile.h"
 
-#include "app/LogManager.h"
+#include "logs/LogManager.h"
 #include "studio/frame/BaseUrl.h"
 #include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"

@@ -1,26 +1,27 @@
 #include "studio/frame/CVantorView.h"
 
-#include "app/window/FullScreenFrame.h"
+#include "gamewindow/FullScreenFrame.h"
 
 #include "core/KeepDirtyFlag.h"
 
 #include "studio/frame/PlayModeFrame.h"
 
 #include "studio/frame/BaseUrl.h"
+#include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocumentErrors.h"
 #include "studio/frame/ViewLayout.h"
-#include "core/StandardOut.h"
 #include "editing/ChangeHistoryService.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
-#include "studio/workspace/ActiveDocView.h"
+#include "workspace/ActiveDocView.h"
 #include "web/AutomationObjects.h"
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 #include "web/WebToolbox.h"
+#include "gamewindow/GameHelp.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
@@ -211,6 +212,8 @@ void CVantorView::showToolbox(bool show) {
     layout();
 }
 
+bool CVantorView::toolboxOffered() const { return !baseUrl().empty(); }
+
 void CVantorView::OnToggleToolbox() { showToolbox(toolbox == nullptr); }
 
 void CVantorView::OnUpdateToggleToolbox(win::CCmdUI* ui) {
@@ -232,7 +235,9 @@ win::LRESULT CVantorView::OnUpdateChatBar(win::WPARAM, win::LPARAM) {
     bool wanted = false;
     {
         DataModel::Lock lock(model);
-        wanted = model && chatBarWanted(*model);
+        // A played place chats as a game host's solo game does.
+        const auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp());
+        wanted = model && chatBarWanted(*model, app && app->gameMode() == GameMode::Play);
     }
     if (wanted == (chatBar != nullptr))
         return 0;
@@ -276,14 +281,12 @@ void CVantorView::postToMainFrame(unsigned command) {
 }
 
 void CVantorView::OnHelpPage() {
-    win::RECT client{};
-    if (game.m_hWnd)
-        game.GetClientRect(&client);
-    const win::RECT r = helpPopupRect(client.right - client.left, client.bottom - client.top);
-    // The help page opens in a browser popup over the game window once web
-    // views exist; until then its address is written to the output.
-    StandardOut::singleton()->print(MessageType::Info, "Help: %s/Game/Help.aspx at %d,%d,%d,%d", baseUrl().c_str(),
-                                    r.left, r.top, r.right, r.bottom);
+    // The game's own help, beside the game; the keyboard goes back to the
+    // game when it closes.
+    if (helpWindow && win::IsWindow(helpWindow))
+        win::SetFocus(helpWindow);
+    else
+        helpWindow = openGameHelp(game.m_hWnd ? game.m_hWnd : m_hWnd);
 }
 
 }  // namespace VNT

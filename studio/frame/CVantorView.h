@@ -7,8 +7,8 @@
 
 #include "studio/frame/MultiPlayerPane.h"
 #include "studio/frame/ViewCommandBinding.h"
-#include "app/window/ViewVerbs.h"
-#include "app/window/CVantorWnd.h"
+#include "gamewindow/ViewVerbs.h"
+#include "gamewindow/CVantorWnd.h"
 #include "platform/mfc/window/CView.h"
 #include "world/model/VerbContainer.h"
 
@@ -47,6 +47,7 @@ public:
     // ViewVerbHost. The play-mode states are the main frame's; without the
     // full-screen main frame the view is never full screen.
     bool toolboxShown() const override { return toolbox != nullptr; }
+    bool toolboxOffered() const override;
     bool fullScreen() const override;
     bool gameLayout() const override;
     bool playModeLocked() const override;
@@ -80,6 +81,7 @@ private:
     std::shared_ptr<DataModel> model;
     // The side windows; without them the game window fills the view.
     CWebToolbox* toolbox = nullptr;
+    win::HWND helpWindow = nullptr;  // the game help's window, which closes itself
     std::unique_ptr<CMultiPlayerPane> chatBar;
     ChatBarWatch chatWatch;
     std::vector<std::unique_ptr<Verb>> verbs;

@@ -21,6 +21,11 @@ bool paletteCellContains(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+V3D::Color3uint8 rgbOf(win::COLORREF color) {
+    return V3D::Color3uint8(static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>((color >> 8) & 0xFF),
+                            static_cast<std::uint8_t>((color >> 16) & 0xFF));
+}
+
 }  // namespace
 
 win::COLORREF brickColorRef(int number) {
@@ -130,13 +135,20 @@ void CVantorControlColorSelector::OnExecute() {
 }
 
 void CVantorControlColorSelector::SetColor(win::COLORREF color) {
-    const V3D::Color3uint8 rgb(static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>((color >> 8) & 0xFF),
-                               static_cast<std::uint8_t>((color >> 16) & 0xFF));
-    const win::COLORREF nearest = brickColorRef(BrickColor::closest(rgb).number());
+    const win::COLORREF nearest = brickColorRef(BrickColor::closest(rgbOf(color)).number());
     if (nearest == selectedColor)
         return;
     selectedColor = nearest;
     RedrawParent(win::FALSE);
+}
+
+win::HRESULT CVantorControlColorSelector::get_accName(win::VARIANT child, win::BSTR* name) {
+    if (GetChildIndex(&child) != CHILDID_SELF)
+        return win::E_INVALIDARG;
+    UpdateIfClosed();
+    if (selectedColor == kSTKNoColor)
+        return AnswerText("Color", name);
+    return AnswerText(BrickColor::closest(rgbOf(selectedColor)).name().c_str(), name);
 }
 
 void CVantorControlColorSelector::Copy(const CSTKControl* source, win::BOOL recursive) {

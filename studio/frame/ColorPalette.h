@@ -44,6 +44,9 @@ public:
     void OnMouseMove(win::POINT point) override;
     win::BOOL OnSetSelected(int selected) override;
     void Copy(const CSTKControl* source, win::BOOL recursive = win::FALSE) override;
+    // Accessibility clients hear the chosen colour's name ("Color" while
+    // none is chosen), not the caption the control's id would load.
+    win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
 
     // The cell of the palette position in the bar's client coordinates.
     win::RECT GetItemRect(int position) const;

@@ -5,6 +5,7 @@
 // data-model lock.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,13 @@ public:
     void reset(DataModel& dataModel);
 
     bool hasSnapshot() const { return snapshot != nullptr; }
+
+    // Told before a Reset empties the game (false) and once it has loaded
+    // the copy back (true), so that what is bound to the game's instances
+    // (the script editors) follows them to their copies instead of
+    // closing. One observer for the process; empty for none.
+    using ResetObserver = std::function<void(DataModel& dataModel, bool reloaded)>;
+    static void setResetObserver(ResetObserver observer);
 
 private:
     std::unique_ptr<std::string> snapshot;

@@ -1,6 +1,6 @@
 #include "studio/frame/ErrorFiles.h"
 
-#include "app/LogManager.h"
+#include "logs/LogManager.h"
 #include "platform/win/Files.h"
 
 #include <algorithm>

@@ -58,6 +58,8 @@ std::string manualPage(const std::string& usage, const std::string& version) {
     std::string line;
     bool synopsis = true;
     bool paragraphOpen = false;
+    // The lines of the switches' list (indented) keep their columns.
+    bool unfilled = false;
     while (std::getline(lines, line)) {
         if (synopsis && line.rfind("usage: ", 0) == 0) {
             page << manEscaped(line.substr(7)) << "\n";
@@ -75,13 +77,18 @@ std::string manualPage(const std::string& usage, const std::string& version) {
             paragraphOpen = false;
             continue;
         }
+        const bool indented = line[0] == ' ';
+        if (indented != unfilled) {
+            page << (indented ? ".nf\n" : ".fi\n");
+            unfilled = indented;
+        }
         if (!paragraphOpen) {
             page << ".PP\n";
             paragraphOpen = true;
         }
         page << manEscaped(line) << "\n";
     }
-    if (synopsis)
+    if (synopsis || unfilled)
         page << ".fi\n";
     page << kManualFiles << kManualExit;
     return page.str();

@@ -54,9 +54,9 @@ void CMultiPlayerPane::OnDestroy() {
     Default();
 }
 
-bool chatBarWanted(DataModel& game) {
+bool chatBarWanted(DataModel& game, bool played) {
     Network::Players* players = Network::Players::find(&game);
-    return players && Network::Players::clientIsPresent(&game) && !players->isSuperSafeChat();
+    return players && (played || Network::Players::clientIsPresent(&game)) && !players->isSuperSafeChat();
 }
 
 ChatBarWatch::~ChatBarWatch() { detach(); }

@@ -42,9 +42,10 @@ private:
 };
 
 // Whether the builder can chat in a game: it has a Players service and a
-// network client, and its local player is absent or not on super-safe chat.
-// Under the game's lock.
-bool chatBarWanted(DataModel& game);
+// network client (or is a game the program was started to play, `played`),
+// and its local player is absent or not on super-safe chat. Under the
+// game's lock.
+bool chatBarWanted(DataModel& game, bool played = false);
 
 // Posts `message` to a window whenever the answer of chatBarWanted may
 // have changed: a "NetworkClient" or "Players" service comes or goes, or the

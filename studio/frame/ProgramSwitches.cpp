@@ -1,8 +1,9 @@
 #include "studio/frame/ProgramSwitches.h"
 
+#include "studio/frame/ProgramSwitchTable.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <strings.h>
 
 namespace VNT {
 
@@ -34,149 +35,187 @@ std::string shown(const std::string& text) {
     return text.size() > 200 ? line + "..." : line;
 }
 
-bool isStudioFlag(const char* name) {
-    static const char* const kFlags[] = {"No3D",      "Browser",     "Embedding", "Automation",
-                                         "Regserver", "Unregserver", "Register",  "Unregister"};
-    for (const char* flag : kFlags)
-        if (strcasecmp(name, flag) == 0)
-            return true;
-    return false;
-}
+// Reads a command line into `switches` against the table: an argument the
+// table names is a switch (its value, when it takes one, is the next
+// argument as it stands); any other argument that starts with '-' is an
+// unknown switch; the rest, absolute paths among them, is a place.
+class SwitchReader {
+public:
+    SwitchReader(ProgramSwitches& switches, std::string& error) : switches(switches), error(error) {}
 
-// The studio's modes that end or replace the game's window.
-bool isStudioMode(const char* name) {
-    static const char* const kModes[] = {"Browser",     "Embedding", "Automation", "Regserver",
-                                         "Unregserver", "Register",  "Unregister"};
-    for (const char* mode : kModes)
-        if (strcasecmp(name, mode) == 0)
+    SwitchCheck read(const std::vector<std::string>& arguments) {
+        switches = ProgramSwitches();
+        switches.port = kDefaultServerPort;
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            const SwitchEntry* entry = findProgramSwitch(argument);
+            if (!entry) {
+                if (!argument.empty() && argument[0] == '-') {
+                    refuse("unknown option " + argument);
+                    return SwitchCheck::Bad;
+                }
+                if (!takePlace(argument))
+                    return SwitchCheck::Bad;
+                continue;
+            }
+            std::string value;
+            if (entry->value) {
+                if (i + 1 == arguments.size()) {
+                    refuse(argument + " needs a value");
+                    return SwitchCheck::Bad;
+                }
+                value = arguments[++i];
+            }
+            if (!take(entry->id, argument, value))
+                return SwitchCheck::Bad;
+        }
+        if (!checkCombination())
+            return SwitchCheck::Bad;
+        if (help)
+            return SwitchCheck::Help;
+        return version ? SwitchCheck::Version : SwitchCheck::Run;
+    }
+
+private:
+    ProgramSwitches& switches;
+    std::string& error;
+    bool help = false;
+    bool version = false;
+    bool portGiven = false;
+    bool studioPlace = false;
+    // The last of the studio's switches that end or replace its frame, as written.
+    std::string studioMode;
+
+    // Sets the one-line message; false.
+    bool refuse(const std::string& text) {
+        error = "vantor: " + shown(text);
+        return false;
+    }
+
+    bool takePlace(const std::string& argument) {
+        if (studioPlace)
+            return refuse("more than one place: " + argument);
+        studioPlace = true;
+        switches.place = argument;
+        return true;
+    }
+
+    bool setMode(GameMode mode, const std::string& written) {
+        if (switches.mode != GameMode::Studio)
+            return refuse(written + " cannot go with another of --server, --join and --play");
+        switches.mode = mode;
+        return true;
+    }
+
+    bool takeGamePlace(GameMode mode, const std::string& written, const std::string& value) {
+        if (!setMode(mode, written))
+            return false;
+        if (value.empty())
+            return refuse(written + " needs a place");
+        switches.place = value;
+        return true;
+    }
+
+    bool takeJoin(const std::string& written, const std::string& value) {
+        if (!setMode(GameMode::Join, written))
+            return false;
+        const std::size_t colon = value.rfind(':');
+        if (colon == std::string::npos || colon == 0)
+            return refuse("--join needs HOST:PORT: " + value);
+        if (!readWholeNumber(value.substr(colon + 1), 1, 65535, switches.port))
+            return refuse("--join needs a port from 1 to 65535: " + value);
+        switches.host = value.substr(0, colon);
+        return true;
+    }
+
+    bool takePort(const std::string& value) {
+        int port = 0;
+        if (!readWholeNumber(value, 0, 65535, port))
+            return refuse("--port needs a whole number from 0 to 65535: " + value);
+        portGiven = true;
+        switches.port = port;
+        return true;
+    }
+
+    bool takeName(const std::string& value) {
+        if (value.empty() || value.size() > 100)
+            return refuse("--name needs a name of 1 to 100 characters");
+        switches.name = value;
+        return true;
+    }
+
+    bool take(Switch id, const std::string& written, const std::string& value) {
+        switch (id) {
+        case Switch::Place: return takePlace(value);
+        case Switch::BaseUrl:
+            switches.baseUrlGiven = true;
+            switches.baseUrl = value;
             return true;
-    return false;
-}
+        case Switch::Script: switches.scripts.push_back(value); return true;
+        case Switch::No3D: switches.no3D = true; return true;
+        case Switch::Browser: return studioSwitch(switches.browser, written);
+        case Switch::Diagnostics: switches.diagnostics = true; return true;
+        case Switch::Server: return takeGamePlace(GameMode::Server, written, value);
+        case Switch::Port: return takePort(value);
+        case Switch::Headless: switches.headless = true; return true;
+        case Switch::Join: return takeJoin(written, value);
+        case Switch::Name: return takeName(value);
+        case Switch::Play: return takeGamePlace(GameMode::Play, written, value);
+        case Switch::Automation: return studioSwitch(switches.automation, written);
+        case Switch::Embedding: return studioSwitch(switches.embedding, written);
+        case Switch::Regserver: return registration(Registration::Register, written);
+        case Switch::Unregserver: return registration(Registration::Unregister, written);
+        case Switch::Version: version = true; return true;
+        case Switch::Help: help = true; return true;
+        }
+        return false;
+    }
+
+    bool studioSwitch(bool& flag, const std::string& written) {
+        flag = true;
+        studioMode = written;
+        return true;
+    }
+
+    bool registration(Registration kind, const std::string& written) {
+        switches.registration = kind;
+        studioMode = written;
+        return true;
+    }
+
+    bool checkCombination() {
+        const GameMode mode = switches.mode;
+        if ((mode == GameMode::Studio || mode == GameMode::Play) && portGiven)
+            return refuse("--port goes with --server");
+        if (mode != GameMode::Server && switches.headless)
+            return refuse("--headless goes with --server");
+        if (mode != GameMode::Join && !switches.name.empty())
+            return refuse("--name goes with --join");
+        if (mode == GameMode::Join && portGiven)
+            return refuse("--port goes with --server; --join takes HOST:PORT");
+        if (mode != GameMode::Studio && studioPlace)
+            return refuse("a game opens no second place");
+        if (mode != GameMode::Studio && !studioMode.empty())
+            return refuse(studioMode + " cannot go with a game");
+        return true;
+    }
+};
 
 }  // namespace
 
 SwitchCheck readProgramSwitches(const std::vector<std::string>& arguments, ProgramSwitches& switches,
                                 std::string& error) {
-    switches = ProgramSwitches();
-    bool help = false;
-    bool version = false;
-    bool portGiven = false;
-    bool studioPlace = false;
-    std::string studioMode;
-    const auto bad = [&error](const std::string& text) {
-        error = "vantor: " + shown(text);
-        return SwitchCheck::Bad;
-    };
-    const auto setMode = [&](GameMode mode, const std::string& arg) {
-        if (switches.mode != GameMode::Studio) {
-            error = "vantor: " + shown(arg) + " cannot go with another of --server, --join and --play";
-            return false;
-        }
-        switches.mode = mode;
-        return true;
-    };
-    switches.port = kDefaultServerPort;
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& arg = arguments[i];
-        const bool last = i + 1 == arguments.size();
-        if (arg == "--help") {
-            help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            version = true;
-            continue;
-        }
-        if (arg == "--diagnostics") {
-            switches.diagnostics = true;
-            rest.push_back(arg);
-            continue;
-        }
-        if (arg == "--headless") {
-            switches.headless = true;
-            continue;
-        }
-        if (arg == "--server" || arg == "--play" || arg == "--join" || arg == "--port" || arg == "--name") {
-            if (last)
-                return bad(arg + " needs a value");
-            const std::string& value = arguments[++i];
-            if (arg == "--server" || arg == "--play") {
-                if (!setMode(arg == "--server" ? GameMode::Server : GameMode::Play, arg))
-                    return SwitchCheck::Bad;
-                if (value.empty())
-                    return bad(arg + " needs a place");
-                switches.place = value;
-            } else if (arg == "--join") {
-                if (!setMode(GameMode::Join, arg))
-                    return SwitchCheck::Bad;
-                const std::size_t colon = value.rfind(':');
-                if (colon == std::string::npos || colon == 0)
-                    return bad("--join needs HOST:PORT: " + value);
-                if (!readWholeNumber(value.substr(colon + 1), 1, 65535, switches.port))
-                    return bad("--join needs a port from 1 to 65535: " + value);
-                switches.host = value.substr(0, colon);
-            } else if (arg == "--port") {
-                int port = 0;
-                if (!readWholeNumber(value, 0, 65535, port))
-                    return bad("--port needs a whole number from 0 to 65535: " + value);
-                portGiven = true;
-                switches.port = port;
-            } else {
-                if (value.empty() || value.size() > 100)
-                    return bad("--name needs a name of 1 to 100 characters");
-                switches.name = value;
-            }
-            continue;
-        }
-        // The studio's command line: a switch is '-' or '/' and a name in
-        // any case (an argument that starts with '/' and holds another
-        // slash is an absolute path); BaseUrl and Script take the next
-        // argument as it stands; there is one place at the most.
-        const bool path = !arg.empty() && arg[0] == '/' && arg.find('/', 1) != std::string::npos;
-        if (arg.empty() || path || (arg[0] != '-' && arg[0] != '/')) {
-            if (studioPlace)
-                return bad("more than one place: " + arg);
-            studioPlace = true;
-            rest.push_back(arg);
-            continue;
-        }
-        const char* name = arg.c_str() + 1;
-        if (strcasecmp(name, "BaseUrl") == 0 || strcasecmp(name, "Script") == 0) {
-            if (last)
-                return bad(arg + " needs a value");
-            rest.push_back(arg);
-            rest.push_back(arguments[++i]);
-            continue;
-        }
-        if (!isStudioFlag(name))
-            return bad("unknown option " + arg);
-        if (isStudioMode(name))
-            studioMode = arg;
-        rest.push_back(arg);
+    return SwitchReader(switches, error).read(arguments);
+}
+
+SwitchAnswer switchAnswer(SwitchCheck check, const std::string& error) {
+    switch (check) {
+    case SwitchCheck::Help: return {programUsage(), false, 0};
+    case SwitchCheck::Bad: return {error + "\n" + programUsage(), true, 2};
+    case SwitchCheck::Run:
+    case SwitchCheck::Version: break;
     }
-    if (switches.mode == GameMode::Studio || switches.mode == GameMode::Play) {
-        if (portGiven)
-            return bad("--port goes with --server");
-    }
-    if (switches.mode != GameMode::Server && switches.headless)
-        return bad("--headless goes with --server");
-    if (switches.mode != GameMode::Join && !switches.name.empty())
-        return bad("--name goes with --join");
-    if (switches.mode == GameMode::Join && portGiven)
-        return bad("--port goes with --server; --join takes HOST:PORT");
-    if (switches.mode != GameMode::Studio) {
-        if (studioPlace)
-            return bad("a game opens no second place");
-        if (!studioMode.empty())
-            return bad(studioMode + " cannot go with a game");
-    }
-    if (switches.mode == GameMode::Server || switches.mode == GameMode::Play)
-        switches.studioArguments.push_back(switches.place);
-    switches.studioArguments.insert(switches.studioArguments.end(), rest.begin(), rest.end());
-    if (help)
-        return SwitchCheck::Help;
-    return version ? SwitchCheck::Version : SwitchCheck::Run;
+    return {};
 }
 
 std::string shippedScriptAddress(const std::string& name) { return "vntasset://scripts/" + name + ".lua"; }

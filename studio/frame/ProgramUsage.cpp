@@ -1,30 +1,112 @@
 #include "studio/frame/ProgramUsage.h"
 
+#include "studio/frame/ProgramSwitchTable.h"
+
+#include <string>
+
 namespace VNT {
 
 namespace {
 
-const char kProgramUsage[] = "usage: vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]\n"
-                             "       vantor --server PLACE [--port N] [--headless]\n"
-                             "       vantor --join HOST:PORT [--name NAME]\n"
-                             "       vantor --play PLACE\n"
-                             "       vantor /Automation | /Embedding | /Regserver | /Unregserver\n"
-                             "       vantor --version | --help\n"
-                             "Opens the studio on the X display with PLACE (or an empty place) and runs each\n"
-                             "-Script text in every open place. Switches start with '-' or '/', in any case.\n"
-                             "--server serves PLACE to players on port N (default 53640; 0: any free port,\n"
-                             "printed as \"serving PORT\"); without a display, or with --headless, it runs\n"
-                             "without a window. --join plays the game of the server at HOST:PORT as NAME (or\n"
-                             "a name the server gives); --play plays PLACE alone. SIGINT and SIGTERM close the\n"
-                             "program in order.\n"
-                             "/Automation (or /Embedding) serves the automation objects on the session bus\n"
-                             "(org.vantor.Automation) without a window until the last client lets go;\n"
-                             "/Regserver and /Unregserver register and unregister that server (and its D-Bus\n"
-                             "service file) and end. -Browser shows the player's start page of -BaseUrl in a\n"
-                             "window of its own.\n";
+constexpr std::size_t kWidth = 80;
+// Where the help of a switch starts in its line.
+constexpr std::size_t kHelpColumn = 20;
+
+const char kProgramText[] =
+    "Opens the studio on the X display with PLACE (or an empty place), serves PLACE to players, joins the game "
+    "of a server or plays PLACE alone. A switch written with one '-' may also start with '/', in any case; the "
+    "others are written as shown. An argument that starts with '/' and names no switch is a place (an absolute "
+    "path). SIGINT and SIGTERM close the program in order.";
+
+// `text` cut into lines of at most kWidth columns at blanks, the first
+// after `first`, the others after `indent` blanks.
+std::string wrapped(const std::string& first, std::size_t indent, const std::string& text) {
+    std::string out = first;
+    const std::size_t lastBreak = first.rfind('\n');
+    std::size_t column = lastBreak == std::string::npos ? first.size() : first.size() - lastBreak - 1;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const bool lineStart = column == indent;
+        if (!lineStart && column + 1 + word.size() > kWidth) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (!lineStart) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        start = end + 1;
+    }
+    return out + "\n";
+}
+
+std::string written(const SwitchEntry& entry) {
+    std::string text = entry.name;
+    if (entry.value)
+        text += (text.empty() ? "" : " ") + std::string(entry.value);
+    return text;
+}
+
+// One synopsis line: "vantor" and the line's switches as the table shows them.
+std::string synopsisLine(SwitchLine line) {
+    std::size_t count = 0;
+    const SwitchEntry* table = programSwitchTable(&count);
+    std::string items;
+    bool alternative = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const SwitchEntry& entry = table[i];
+        if (entry.line != line || entry.shown == SwitchShown::Hidden)
+            continue;
+        std::string item = written(entry);
+        switch (entry.shown) {
+        case SwitchShown::Needed: break;
+        case SwitchShown::Optional: item = "[" + item + "]"; break;
+        case SwitchShown::Repeated: item = "[" + item + "]..."; break;
+        case SwitchShown::Alternative:
+            if (alternative)
+                item = "| " + item;
+            alternative = true;
+            break;
+        case SwitchShown::Hidden: break;
+        }
+        items += (items.empty() ? "" : " ") + item;
+    }
+    return items;
+}
+
+std::string usageText() {
+    const SwitchLine lines[] = {SwitchLine::Studio, SwitchLine::Server,  SwitchLine::Join,
+                                SwitchLine::Play,   SwitchLine::Service, SwitchLine::Info};
+    std::string text;
+    for (SwitchLine line : lines) {
+        const std::string lead = text.empty() ? "usage: vantor " : "       vantor ";
+        text += wrapped(lead, lead.size(), synopsisLine(line));
+    }
+    text += wrapped("", 0, kProgramText);
+    std::size_t count = 0;
+    const SwitchEntry* table = programSwitchTable(&count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SwitchEntry& entry = table[i];
+        if (entry.shown == SwitchShown::Hidden)
+            continue;
+        std::string lead = "  " + written(entry);
+        lead += lead.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - lead.size(), ' ')
+                                               : "\n" + std::string(kHelpColumn, ' ');
+        text += wrapped(lead, kHelpColumn, entry.help);
+    }
+    return text;
+}
 
 }  // namespace
 
-const char* programUsage() { return kProgramUsage; }
+const char* programUsage() {
+    static const std::string text = usageText();
+    return text.c_str();
+}
 
 }  // namespace VNT

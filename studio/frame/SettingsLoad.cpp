@@ -1,6 +1,6 @@
 #include "studio/frame/SettingsLoad.h"
 
-#include "app/CRenderSettings.h"
+#include "graphics/CRenderSettings.h"
 #include "studio/frame/AuthoringSettings.h"
 #include "studio/frame/BaseUrl.h"
 #include "core/content/ContentProvider.h"

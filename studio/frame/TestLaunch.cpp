@@ -3,7 +3,7 @@
 #include "studio/frame/ProgramSwitches.h"
 #include "core/FileSystem.h"
 #include "platform/win/CloseSignals.h"
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include "GLV3D/GLCaps.h"
 #include "V3D/System.h"
-#include "app/version/FileVersionReader.h"
+#include "version/FileVersionReader.h"
 #include "platform/mfc/window/CWnd.h"
 #include "web/AbuseDialog.h"
 #include "web/AutomationObjects.h"

@@ -1,6 +1,6 @@
 #include "studio/frame/registerStudio.h"
 
-#include "app/registerApp.h"
+#include "graphics/registerGraphics.h"
 #include "studio/frame/AuthoringSettings.h"
 #include "studio/frame/AuxiliaryWindows.h"
 #include "studio/frame/ColorPalette.h"
@@ -20,7 +20,7 @@ void registerStudio() {
     // The in-game GUI drawn over the game windows (the starter pack panel,
     // the backpack bar).
     registerGui();
-    registerApp();
+    registerGraphics();
     // The scriptable HTML windows.
     registerWeb();
     static std::once_flag once;

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "studio/panes/ExplorerTree.h"
-#include "studio/workspace/ActiveDocView.h"
+#include "workspace/ActiveDocView.h"
 #include "world/interfaces/ISelection.h"
 
 #include <chrono>

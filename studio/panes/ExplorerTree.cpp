@@ -509,7 +509,11 @@ void CVantorTreeCtrl::onDoubleClick(win::UINT keys, win::POINT point) {
     const win::HTREEITEM item = HitTest(win::CPoint(point.x, point.y), &hit);
     if (!item || !(hit & (win::TVHT_ONITEMICON | win::TVHT_ONITEMLABEL | win::TVHT_ONITEMSTATEICON)))
         return;
-    CVantorTreeCtrlNode* node = nodeOfItem(item);
+    openItem(item);
+}
+
+void CVantorTreeCtrl::openItem(win::HTREEITEM item) {
+    CVantorTreeCtrlNode* node = item ? nodeOfItem(item) : nullptr;
     if (!node)
         return;
     auto script = std::dynamic_pointer_cast<Script>(node->getInstance());
@@ -546,6 +550,9 @@ win::LRESULT CVantorTreeCtrl::WindowProc(win::UINT message, win::WPARAM wParam, 
         if (wParam == kExplorerKeyF2) {
             if (const win::HTREEITEM caret = GetSelectedItem())
                 EditLabel(caret);
+        } else if (wParam == static_cast<win::WPARAM>(win::VK_RETURN)) {
+            // Enter opens what a double click opens (a script's editor).
+            openItem(GetSelectedItem());
         }
         break;
     default: break;

@@ -204,6 +204,8 @@ protected:
     std::unordered_set<const Instance*> selectedSet;
 
 private:
+    // Opens the item as a double click does: a script in its editor.
+    void openItem(win::HTREEITEM item);
     void onDoubleClick(win::UINT keys, win::POINT point);
 };
 

@@ -1,5 +1,8 @@
 #include "studio/panes/ScriptEditor.h"
 
+#include "studio/frame/DocumentRunControl.h"
+#include "studio/panes/ScriptEditorReset.h"
+
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocTemplates.h"
 #include "platform/mfc/window/CDocManager.h"
@@ -329,8 +332,11 @@ void CScriptEditor::OnControlKillFocus() { commitText(); }
 void CScriptEditor::onEvent(Instance*, const AncestorChanged& event) {
     if (event.newParent)
         return;
-    // The script (or an ancestor) left the tree: detach and close.
+    // The script (or an ancestor) left the tree: detach and close, but
+    // for a Reset, which brings a copy back.
     setScript(nullptr);
+    if (heldThroughReset)
+        return;
     if (frame && frame->GetSafeHwnd())
         win::PostMessage(frame->GetSafeHwnd(), win::WM_CLOSE, 0, 0);
 }
@@ -462,6 +468,7 @@ CScriptEditor* openScriptEditorWindow(const std::shared_ptr<Script>& script) {
 
 void registerScriptEditor() {
     openScriptEditorHook() = [](const std::shared_ptr<Script>& script) { openScriptEditorWindow(script); };
+    DocumentRunControl::setResetObserver(followScriptEditorsThroughReset);
 }
 
 }  // namespace VNT

@@ -19,6 +19,8 @@
 #include "world/model/RunService.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace win {
 class CMultiDocTemplate;
@@ -75,6 +77,13 @@ public:
     void commitText();
 
     const std::shared_ptr<Script>& attachedScript() const { return script; }
+
+    // A Reset empties the game and loads its copy back: before it, the
+    // editor notes where its script stands and stays open while the
+    // script leaves; after it, the editor takes the script's copy at that
+    // place (closing when there is none).
+    void holdThroughReset();
+    void followAfterReset(DataModel& dataModel);
     bool isRunning() const { return running; }
 
     // Editor windows alive in the process.
@@ -120,6 +129,14 @@ private:
     bool running = false;
     bool localSource = true;
     bool counted = false;
+    // While a Reset runs: the script's place, one step per level from the
+    // game down (name, class, and which of the equally named siblings).
+    struct Step {
+        std::string name, className;
+        int ordinal = 0;
+    };
+    std::vector<Step> resetPlace;
+    bool heldThroughReset = false;
 };
 
 // The template script documents are made with (created and added to the
@@ -134,7 +151,8 @@ CVantorDoc* placeDocumentOf(const std::shared_ptr<DataModel>& dataModel);
 // when it could not be made.
 CScriptEditor* openScriptEditorWindow(const std::shared_ptr<Script>& script);
 
-// Fills the studio's open-script hook.
+// Fills the studio's open-script hook and has the editors of a game
+// follow its scripts through a Reset.
 void registerScriptEditor();
 
 }  // namespace VNT

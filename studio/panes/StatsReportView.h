@@ -16,7 +16,7 @@
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
 #include "toolkit/reportcontrol/view/ReportView.h"
-#include "studio/workspace/ActiveDocView.h"
+#include "workspace/ActiveDocView.h"
 
 #include <memory>
 

@@ -3,8 +3,11 @@
 #include "core/StandardOut.h"
 #include "platform/crash/ThreadSignalStack.h"
 #include "platform/win/Threads.h"
+#include "support/Eventually.h"
+#include "support/ThreadState.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -82,11 +85,13 @@ struct Errors : VNT::Listener<VNT::StandardOut, VNT::StandardOutMessage> {
 };
 
 // Joins on a helper thread so that a hanging join fails the test instead
-// of hanging it.
-bool joinsWithin(worker_thread& worker, std::chrono::seconds limit) {
+// of hanging it; the helper's thread id goes to `joiner` when given.
+bool joinsWithin(worker_thread& worker, std::chrono::seconds limit, std::atomic<long>* joiner = nullptr) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> joined = done->get_future();
-    std::thread([&worker, done] {
+    std::thread([&worker, done, joiner] {
+        if (joiner)
+            *joiner = gettid();
         worker.join();
         done->set_value();
     }).detach();
@@ -98,19 +103,23 @@ bool joinsWithin(worker_thread& worker, std::chrono::seconds limit) {
 TEST(worker_thread, RunsWhileThereIsMoreAndOneWakeGivesOneRound) {
     Counter calls;
     std::atomic<int> moreLeft{5};
+    std::atomic<long> tid{0};
     worker_thread worker(
         [&] {
+            tid = gettid();
             calls.add();
             return moreLeft-- > 0 ? worker_thread::more : worker_thread::done;
         },
         "vnt_test");
+    // After each round that reports done the thread goes to sleep; once
+    // it sleeps, no round may have followed.
     ASSERT_TRUE(calls.waitFor(6));
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(calls.get(), 6) << "the thread should sleep after reporting done";
+    ASSERT_TRUE(testing_support::eventuallyWaiting(tid)) << "the thread should sleep after reporting done";
+    EXPECT_EQ(calls.get(), 6);
     worker.wake();
     ASSERT_TRUE(calls.waitFor(7));
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(calls.get(), 7);
+    ASSERT_TRUE(testing_support::eventuallyWaiting(tid));
+    EXPECT_EQ(calls.get(), 7) << "one wake, one round";
     ASSERT_TRUE(joinsWithin(worker, 60s));
 }
 
@@ -135,7 +144,8 @@ TEST(worker_thread, AWakeDuringWorkStartsAnotherRound) {
 }
 
 // join while the work function runs: the stop is seen when the call
-// returns, and join returns once the loop has ended.
+// returns (the call asks for more, and no second call follows), and join
+// returns once the loop has ended.
 TEST(worker_thread, JoinDuringWorkReturnsAfterTheCallFinishes) {
     Counter calls;
     Gate gate;
@@ -145,15 +155,19 @@ TEST(worker_thread, JoinDuringWorkReturnsAfterTheCallFinishes) {
             calls.add();
             gate.pass();
             finished = true;
-            return worker_thread::done;
+            return worker_thread::more;
         },
         "vnt_test");
     ASSERT_TRUE(calls.waitFor(1));
+    // The gate opens once the joining thread has asked for the stop and
+    // sleeps, waiting for the worker to end.
+    std::atomic<long> joiner{0};
     std::thread opener([&] {
-        std::this_thread::sleep_for(50ms);
+        testing_support::eventually([&] { return joiner != 0; });
+        testing_support::eventuallyWaiting(joiner);
         gate.open();
     });
-    const bool joined = joinsWithin(worker, 60s);
+    const bool joined = joinsWithin(worker, 60s, &joiner);
     opener.join();
     ASSERT_TRUE(joined) << "join hung";
     EXPECT_TRUE(finished);
@@ -175,10 +189,7 @@ TEST(worker_thread, DestroyingTheOwnerEndsASleepingThread) {
         ASSERT_TRUE(calls.waitFor(1));
     }
     // The thread's copy of the work function goes when the thread ends.
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(testing_support::eventually([&] { return watch.expired(); }));
     EXPECT_EQ(calls.get(), 1);
 }
 
@@ -186,20 +197,24 @@ TEST(worker_thread, DestroyingTheOwnerDuringWorkLetsTheCallFinish) {
     auto calls = std::make_shared<Counter>();
     auto gate = std::make_shared<Gate>();
     auto finished = std::make_shared<Counter>();
+    auto sentinel = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = sentinel;
     {
         worker_thread worker(
-            [calls, gate, finished] {
+            [calls, gate, finished, sentinel] {
                 calls->add();
                 gate->pass();
                 finished->add();
                 return worker_thread::more;
             },
             "vnt_test");
+        sentinel.reset();
         ASSERT_TRUE(calls->waitFor(1));
     }
     gate->open();
     EXPECT_TRUE(finished->waitFor(1));
-    std::this_thread::sleep_for(50ms);
+    // The thread's copy of the work function goes when the thread ends.
+    EXPECT_TRUE(testing_support::eventually([&] { return watch.expired(); }));
     EXPECT_EQ(calls->get(), 1) << "no call after the stop";
 }
 
@@ -246,9 +261,7 @@ TEST(worker_thread, EscapingExceptionsArePrintedAndTheThreadEnds) {
         },
         "vnt_test");
     worker_thread empty(worker_thread::work_function(), "vnt_test");
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (errors.get().size() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+    testing_support::eventually([&] { return errors.get().size() >= 3; });
     ASSERT_TRUE(joinsWithin(throwing, 60s));
     ASSERT_TRUE(joinsWithin(empty, 60s));
     throwing.wake();  // no effect on an ended worker

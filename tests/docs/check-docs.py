@@ -13,7 +13,12 @@
     family's) appears verbatim in the page, and an unknown option ends the
     program with status 2 and its usage on standard error;
   - every relative link of README.md and docs/ names a file or folder that
-    exists, and an anchor names a heading of that page.
+    exists, and an anchor names a heading of that page;
+  - every line of docs/limits.md ends with the code that holds it, in
+    parentheses: symbols (`Class`, `Class::member`, `function`, `CONSTANT`)
+    that the tracked C++ or Python sources define or use outside comments
+    and strings, or tests (`Suite.Case`: a GoogleTest case, a Python test
+    method, or a CTest test the CMake files register).
 
     check-docs.py ROOT LIBRARIES NAME=PATH...
 
@@ -86,6 +91,7 @@ PROGRAMS = [
     ("make-theme-image-set", ["tools/content/make-theme-image-set.py"], []),
     ("vantor_installtext", ["vantor_installtext"], []),
     ("make-desktop-icons", ["tools/content/make-desktop-icons.py"], []),
+    ("class-images", ["res/art/class_images.py"], []),
 ]
 
 # Programs that pass unknown options on instead of refusing them: tools/run
@@ -324,6 +330,104 @@ def check_links(root):
                 fault("%s: the link %s names no heading" % (where, target))
 
 
+# The code that holds a line of docs/limits.md: a parenthesis of code spans
+# ending the line.
+HOLDERS = re.compile(r"\(((?:`[^`\n]+`)(?:, `[^`\n]+`)*)\)\.?$")
+SYMBOL = re.compile(r"^[A-Za-z_]\w*(?:::~?[A-Za-z_]\w*)*$")
+TEST = re.compile(r"^[A-Za-z_]\w*\.[A-Za-z_]\w*$")
+CODE_FILES = (".h", ".hpp", ".cpp", ".inl", ".py")
+COMMENTS = {
+    "c": re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S),
+    "py": re.compile(r'#[^\n]*'),
+}
+DECLARES = re.compile(r"\b(?:class|struct|union|namespace|enum(?:\s+class)?)\s+(\w+)")
+# Overlapping, so that A::B::c gives both (A, B) and (B, c).
+QUALIFIED = re.compile(r"(?=\b(\w+)\s*::\s*(~?\w+))")
+GTEST = re.compile(r"\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\)")
+CTEST = re.compile(r"\b(?:add_test|vantor_x11_test)\(\s*NAME\s+([\w.-]+)")
+PYTEST = re.compile(r"^class (\w+)\(.*?(?=^class |\Z)", re.M | re.S)
+
+
+def code_of(text, python):
+    """TEXT without its comments (and, for C++, its string literals)."""
+    return COMMENTS["py" if python else "c"].sub(" ", text)
+
+
+def limit_lines(root):
+    """(line number, text) of each bullet of docs/limits.md."""
+    text = read(os.path.join(root, "docs", "limits.md"))
+    return [(n, line) for n, line in enumerate(text.splitlines(), 1) if line.startswith("- ")]
+
+
+def limit_holders(root):
+    """{name: [line numbers]} of the code each line of docs/limits.md names."""
+    wanted = {}
+    for n, line in limit_lines(root):
+        m = HOLDERS.search(line)
+        if not m:
+            fault("docs/limits.md:%d: no (`symbol`) or (`Suite.Case`) at the end naming what holds it" % n)
+            continue
+        for name in re.findall(r"`([^`]+)`", m.group(1)):
+            if SYMBOL.match(name) or TEST.match(name):
+                wanted.setdefault(name, []).append(n)
+            else:
+                fault("docs/limits.md:%d: `%s` is neither a symbol nor a test name" % (n, name))
+    return wanted
+
+
+def code_names(root, files, pairs):
+    """(identifiers, tests, pairs found) of the tree's code: the identifiers
+    outside comments and strings, the test names, and those of PAIRS
+    (scope, member) written together or found as the member in a file that
+    declares the scope."""
+    if files is None:
+        files = [os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root)
+                 if ".git" not in d.split(os.sep) for f in fs]
+    identifiers, tests, found = set(), set(), set()
+    for rel in files:
+        path = os.path.join(root, rel)
+        base = os.path.basename(rel)
+        if not os.path.isfile(path):
+            continue
+        if base == "CMakeLists.txt" or base.endswith(".cmake"):
+            tests.update(CTEST.findall(read(path)))
+            continue
+        if not rel.endswith(CODE_FILES):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            python = rel.endswith(".py")
+            text = code_of(f.read(), python)
+        words = set(re.findall(r"~?\b[A-Za-z_]\w*", text))
+        identifiers |= words
+        if python:
+            for m in PYTEST.finditer(text):
+                tests.update("%s.%s" % (m.group(1), t) for t in re.findall(r"^\s+def (test\w*)\(", m.group(0), re.M))
+        else:
+            tests.update("%s.%s" % t for t in GTEST.findall(text))
+        if pairs:
+            found |= set(QUALIFIED.findall(text)) & pairs
+            declared = set(DECLARES.findall(text))
+            found |= {p for p in pairs if p[0] in declared and p[1] in words}
+    return identifiers, tests, found
+
+
+def check_limits(root, files):
+    """Each line of docs/limits.md names the code that holds it, and that
+    code is in the tree."""
+    wanted = limit_holders(root)
+    pairs = {tuple(name.split("::")[-2:]) for name in wanted if "::" in name}
+    identifiers, tests, found = code_names(root, files, pairs)
+    for name, lines in sorted(wanted.items()):
+        parts = name.split("::")
+        if TEST.match(name):
+            ok = name in tests
+        else:
+            ok = all(p in identifiers for p in parts) and (len(parts) == 1 or tuple(parts[-2:]) in found)
+        if not ok:
+            fault("docs/limits.md:%s: `%s` names no %s in the tree" %
+                  (",".join(map(str, lines)), name, "test" if TEST.match(name) else "symbol"))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -338,11 +442,12 @@ def main():
     check_programs(root, built, files)
     check_index(root)
     check_links(root)
+    check_limits(root, files)
     for line in faults:
         print(line)
     if faults:
         return 1
-    print("docs: every folder, library, program page and link checks out")
+    print("docs: every folder, library, program page, link and limit checks out")
     return 0
 
 

@@ -80,21 +80,38 @@ TEST(ChangeHistoryService, AnInstanceInsertedAndDeletedBetweenWaypointsLeavesNoW
 const char sBareProvider[] = "BareProvider";
 class BareProvider : public DescribedCreatable<BareProvider, ServiceProvider, sBareProvider> {};
 
-TEST(ChangeHistoryService, AProviderWithOnlyServicesGetsNoBaseAndItsFirstEditCannotBeUndone) {
+// A history always has a base to go back to: one made over a tree of only
+// services (a new, empty place) and one cleared while recording (the
+// place reset after a run) start from an empty base, so the first edit
+// can be undone.
+TEST(ChangeHistoryService, AnEmptyOrClearedHistoryStartsFromAnEmptyBaseAndItsFirstEditCanBeUndone) {
     auto provider = Creatable<Instance>::createInstance<BareProvider>();
     auto* history = provider->create<ChangeHistoryService>();
     {
         Security::Impersonator trusted(4);
         history->setEnabled(true);
     }
-    EXPECT_TRUE(history->getWaypointNames().empty());
-    auto part = make<PartInstance>("Part", provider.get());
-    history->setWaypoint("Insert");
-    EXPECT_EQ(std::vector<std::string>{"Insert"}, history->getWaypointNames());
-    EXPECT_EQ("Attempt to unplay before the change history", errorOf(&ChangeHistoryService::undo, history));
-    // The records hold their parents: switching off lets the provider go.
+    for (const char* start : {"enabled", "cleared"}) {
+        SCOPED_TRACE(start);
+        if (std::string(start) == "cleared")
+            history->clearHistory();
+        EXPECT_EQ(std::vector<std::string>{"base"}, history->getWaypointNames());
+        EXPECT_EQ("no undo", canUndo(history));
+        auto part = make<PartInstance>("Part", provider.get());
+        history->setWaypoint("Insert");
+        EXPECT_EQ((std::vector<std::string>{"base", "Insert"}), history->getWaypointNames());
+        EXPECT_EQ("undo Insert", canUndo(history));
+        history->undo();
+        EXPECT_EQ(part->getParent(), nullptr);
+        EXPECT_EQ("Attempt to unplay before the change history", errorOf(&ChangeHistoryService::undo, history));
+        history->redo();
+        EXPECT_EQ(part->getParent(), provider.get());
+    }
+    // The records hold their parents: switching off lets the provider go,
+    // and leaves no base behind.
     Security::Impersonator trusted(4);
     history->setEnabled(false);
+    EXPECT_TRUE(history->getWaypointNames().empty());
 }
 
 TEST(ChangeHistoryService, ElevenWaypointsFoldTheOldestEditIntoTheBase) {

@@ -1,5 +1,5 @@
 // The user-dirs file the screenshot's folder is read from.
-#include "app/window/DesktopFolder.h"
+#include "gamewindow/DesktopFolder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         if (switches.mode == VNT::GameMode::Join && (switches.host.empty() || switches.port == 0))
             __builtin_trap();
-        if (switches.studioArguments.size() > arguments.size() + 1)
+        if (switches.scripts.size() > arguments.size())
+            __builtin_trap();
+        // A server and a player alone always have their place.
+        if ((switches.mode == VNT::GameMode::Server || switches.mode == VNT::GameMode::Play) && switches.place.empty())
             __builtin_trap();
         (void)VNT::gameScript(switches);
         break;

@@ -1,7 +1,7 @@
 // Executable files as the version reader reads them: the ELF section table
 // searched for the version section, then the block decoded, all with
 // bounds.
-#include "app/version/VersionBlock.h"
+#include "version/VersionBlock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -14,14 +14,13 @@
 #include "network/replication/WireFormat.h"
 #include "transport/BitStream.h"
 #include "transport/plugins/Packet.h"
+#include "support/Eventually.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,15 +57,7 @@ private:
 };
 
 // Waits for the condition; only a hang reaches the bound of a minute.
-inline bool waitUntil(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+inline bool waitUntil(const std::function<bool()>& condition) { return testing_support::eventually(condition); }
 
 inline std::vector<std::uint8_t> bytesOf(const VNT::BitStream& stream) {
     return std::vector<std::uint8_t>(stream.GetData(), stream.GetData() + stream.GetByteLength());

@@ -98,6 +98,9 @@ TEST(Scene, AStackOfBlocksStaysStacked) {
     for (int i = 0; i < 8; ++i)
         stack.push_back(s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f + 1.2f * float(i), 0)));
     ASSERT_GT(s.stepUntilAsleep(), 0);
+    // A light sleeper with no awake neighbour falls into deep sleep at the
+    // next step.
+    s.step();
     for (int i = 0; i < 8; ++i) {
         const V3D::Vector3 at = stack[i]->getCoordinateFrame().translation;
         EXPECT_NEAR(at.x, 0.0f, 0.01f) << i;

@@ -1,10 +1,12 @@
 #include "physics/collision/ContactManager.h"
+#include "physics/FloatMode.h"
 #include "physics/collision/SpatialHash.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/joints/Joint.h"
 #include "physics/joints/JointBuilder.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Connector.h"
+#include "physics/kernel/FlushDenormals.h"
 #include "physics/kernel/Kernel.h"
 #include "physics/kernel/KernelParcels.h"
 #include "physics/kernel/SimBody.h"
@@ -961,6 +963,70 @@ TEST(World, AWaitingCrowdComesOutTheSameOnEveryThreadCount) {
     }
 }
 
+namespace {
+
+// Rods 400 studs long in the air, each spun about the vertical (every other
+// also about its length's normal): within a few dozen steps each covers
+// thousands of 8-stud cells if it keeps the level it entered at.
+void spinningRods(test::Scene& s) {
+    for (int i = 0; i < 8; ++i) {
+        Primitive* p = s.add(V3D::Vector3(400, 1, 1), V3D::Vector3(0, 20 + 4.0f * float(i), 4));
+        const float spin = 2.0f + float(i);
+        p->setVelocity(V3D::Vector3(), V3D::Vector3(0, spin, i % 2 ? spin * 0.5f : 0.0f));
+    }
+}
+
+// Rods laid through each other at one height on the plate.
+void rodsThroughEachOther(test::Scene& s) { latticeOfRods(s, 6, 3, 3, 3.5f); }
+
+// Bricks made at one spot on the plate.
+void bricksAtOneSpot(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 200; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 1.2f, 2));
+}
+
+}  // namespace
+
+// Hostile scenes, stepped: no part below the top level ever covers more
+// than SpatialHash::kMaxMovedCells cells, which bounds what one part's move
+// walks in the broadphase, and each scene comes out the same on every
+// thread count.
+TEST(World, HostileScenesKeepEachMoveWithinItsCells) {
+    const struct {
+        const char* name;
+        void (*build)(test::Scene&);
+    } scenes[] = {
+        {"spinning rods", spinningRods},
+        {"rods through each other", rodsThroughEachOther},
+        {"bricks at one spot", bricksAtOneSpot},
+    };
+    const int steps = 40;
+    for (const auto& scene : scenes) {
+        std::uint64_t oneThread = 0;
+        for (int threads : {1, 2, 4}) {
+            test::Scene s;
+            s.world.getKernel()->setThreads(threads, 1);
+            scene.build(s);
+            ResultHash hash;
+            for (int step = 0; step < steps; ++step) {
+                s.kernelStep();
+                hash.mixWorld(s);
+                for (auto& p : s.parts) {
+                    const int level = SpatialHash::levelOf(p.get());
+                    if (level >= 0 && level < SpatialHash::kNumLevels - 1)
+                        ASSERT_LE(p->cellBox.count(), SpatialHash::kMaxMovedCells)
+                            << scene.name << ", step " << step << ", level " << level;
+                }
+            }
+            if (threads == 1)
+                oneThread = hash.h;
+            else
+                EXPECT_EQ(oneThread, hash.h) << scene.name << " on " << threads << " threads";
+        }
+    }
+}
+
 // A larger pile on the helper threads: the collision stage's shape tests, the
 // springs, each body's forces and the integration are split among them, and
 // the pile must come out bit for bit as on one thread, awake or sleeping,
@@ -1039,6 +1105,115 @@ TEST(World, APileComesOutTheSameWhenTheThreadCountChanges) {
         else
             EXPECT_EQ(oneThread, hash.h) << run.name;
     }
+}
+
+namespace {
+
+// A denormal float well above the smallest.
+const float kDenormal = std::numeric_limits<float>::denorm_min() * 1000.0f;
+
+// The small awake pile, its bricks given velocities whose components are
+// denormal or half the smallest normal float.
+void denormalVelocities(test::Scene& s) {
+    pileOnThreads(s, 1, 12, false);
+    for (std::size_t i = 1; i < s.parts.size(); ++i) {
+        const float k = float(i);
+        s.parts[i]->setVelocity(V3D::Vector3(kDenormal, -kDenormal * k, std::numeric_limits<float>::min() * 0.5f),
+                                V3D::Vector3(-kDenormal * k, kDenormal, kDenormal * 3.0f));
+    }
+}
+
+// The small awake pile drifting at the scale the kernel adds to every
+// velocity: the products of such components are denormal.
+void tinyDrift(test::Scene& s) {
+    pileOnThreads(s, 1, 12, false);
+    for (std::size_t i = 1; i < s.parts.size(); ++i) {
+        const float k = SimBody::kTiny * float(i);
+        s.parts[i]->setVelocity(V3D::Vector3(k, -k, 3.0f * k), V3D::Vector3(-k, 2.0f * k, k));
+    }
+}
+
+// The small pile, its bricks moved by denormal distances and turned by
+// denormal angles: their frames hold denormals.
+void denormalFrames(test::Scene& s) {
+    pileOnThreads(s, 1, 12, true);
+    for (std::size_t i = 1; i < s.parts.size(); ++i) {
+        const float k = kDenormal * float(i);
+        const V3D::Vector3 at = s.parts[i]->getCoordinateFrame().translation;
+        const V3D::Vector3 axis = V3D::Vector3(0.3f, 1.0f, 0.2f * float(i % 3)).direction();
+        s.parts[i]->setCoordinateFrame(
+            V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(axis, k), at + V3D::Vector3(k, 0.0f, -k)));
+    }
+}
+
+}  // namespace
+
+// The kernel computes in its own floating-point mode, whatever the caller's
+// and on every thread count: scenes with and without denormal velocities,
+// drift and frames come out bit for bit the same on 1, 2 and 4 threads for
+// a caller in the default mode and one that already flushes denormals, and
+// after every step the caller has its own mode back.
+TEST(World, DenormalsGiveTheSameResultsOnEveryThreadCountAndCallerMode) {
+    const struct {
+        const char* name;
+        void (*build)(test::Scene&);
+    } scenes[] = {
+        {"awake pile", [](test::Scene& s) { pileOnThreads(s, 1, 12, false); }},
+        {"pile let sleep", [](test::Scene& s) { pileOnThreads(s, 1, 12, true); }},
+        {"denormal velocities", denormalVelocities},
+        {"drift at the kernel's tiny scale", tinyDrift},
+        {"denormal frames", denormalFrames},
+    };
+    const unsigned int callerModes[] = {0x1f80u, 0x1f80u | test::kFlushToZero | test::kDenormalsAreZero};
+    for (const auto& scene : scenes) {
+        std::uint64_t first = 0;
+        for (unsigned int callerMode : callerModes) {
+            for (int threads : {1, 2, 4}) {
+                const test::FloatControlScope caller(callerMode);
+                test::Scene s;
+                scene.build(s);
+                s.world.getKernel()->setThreads(threads, 1);
+                ResultHash hash;
+                for (int step = 0; step < 30; ++step) {
+                    s.step();
+                    hash.mixWorld(s);
+                    ASSERT_EQ(callerMode, test::floatControl()) << scene.name << ", step " << step;
+                }
+                if (first == 0)
+                    first = hash.h;
+                else
+                    EXPECT_EQ(first, hash.h)
+                        << scene.name << " on " << threads << " threads, caller's mode " << std::hex << callerMode;
+            }
+        }
+    }
+}
+
+// The world's listeners are the caller's code: raised during a step, they
+// run in the caller's floating-point mode, not the kernel's.
+TEST(World, ListenersRunInTheCallersFloatMode) {
+    struct ModeLog : Listener<World, AssemblyPhysicsOn> {
+        bool stepping = false;
+        int duringSteps = 0;
+        std::vector<unsigned int> modes;
+        void onEvent(World*, const AssemblyPhysicsOn&) override {
+            duringSteps += stepping ? 1 : 0;
+            modes.push_back(test::floatControl());
+        }
+    } log;
+    const unsigned int callerMode = 0x1f80u;
+    const test::FloatControlScope caller(callerMode);
+    test::Scene s;
+    s.world.Notifier<World, AssemblyPhysicsOn>::addListener(&log);
+    s.plate();
+    s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 2.0f, 0));
+    log.stepping = true;
+    s.step();
+    log.stepping = false;
+    EXPECT_GT(log.duringSteps, 0) << "the brick's assembly came in during the step";
+    for (unsigned int mode : log.modes)
+        EXPECT_EQ(callerMode, mode);
+    s.world.Notifier<World, AssemblyPhysicsOn>::removeListener(&log);
 }
 
 namespace {
@@ -1128,7 +1303,7 @@ TEST(World, ScenesInParcelsComeOutTheSameOnEveryThreadCount) {
         std::uint64_t expected[2];
     } cases[] = {
         {"drop", drop, 1, {0x40d7c489e7f4d038ull, 0x8dff36c153531a15ull}},
-        {"settled heap", settledHeap, -1, {0x073424ff253320b1ull, 0xba8a40644e93623full}},
+        {"settled heap", settledHeap, -1, {0x48a5fc17aee5a023ull, 0x3a689090997c6728ull}},
         {"tower", tower, 0, {0xbe4cecabb3cc8300ull, 0xdeea7e3e2ea999a9ull}},
         {"stacks", stacks, 1, {0xa21e2ac5e8b644b3ull, 0xce65f728313000fdull}},
         {"pile", [](test::Scene& s) { brickPile(s, 40); }, 1, {0x3c3ead476b60f45cull, 0xba0d8bd951e47a28ull}},

@@ -3,6 +3,7 @@
 // reach a trusted script's identity or keep running past their limits.
 #include "script/Sandbox.h"
 
+#include "core/CallBudget.h"
 #include "core/Creatable.h"
 #include "core/Security.h"
 #include "script/LuaApi.h"
@@ -335,7 +336,7 @@ TEST_F(SandboxTest, ScriptMemoryIsLimited) {
     place("collectgarbage('collect') local v = Instance.new('StringValue', workspace) v.Value = string.rep('y', 2^22) "
           "v.Value = string.rep('z', 2^22) v.Name = 'Kept' print('again')");
     EXPECT_EQ(out(), std::vector<std::string>{"again"}) << (errors().empty() ? "" : errors()[0]);
-    EXPECT_LE(*scripts->getAllocCounters()->engineBytes, (4 << 20) + 64);
+    EXPECT_LE(*scripts->getAllocCounters()->engineBytes, (4 << 20) + 64 + CallBudget::kInstanceBytes);
     if (auto kept = workspace->findFirstChild("Kept"))
         kept->setParent(nullptr);
     // Copies hold the text they copy.
@@ -358,6 +359,54 @@ TEST_F(SandboxTest, ScriptMemoryIsLimited) {
           "for i = 1, 20 do many[i] = s end print(unpack(many))");
     EXPECT_TRUE(out().empty());
     EXPECT_TRUE(errorContains("Not enough memory for the text of print (")) << (errors().empty() ? "" : errors()[0]);
+}
+
+// What a script makes counts against its memory while it lives: instances
+// it keeps and connections it holds stop with the memory error at the limit
+// instead of growing without bound (20,000 of either is past 4 MiB); made
+// and dropped, copied and dropped, or disconnected, they give it back and
+// the script runs to its end.
+TEST_F(SandboxTest, InstancesAndConnectionsAScriptMakesCountAgainstItsMemory) {
+    scripts->setMemoryLimit(4 << 20);
+    const struct {
+        const char* source;
+        bool stops;  // with the memory error (Lua's own, or a refused charge); else it prints "done"
+    } cases[] = {
+        {"local m = Instance.new('Model', workspace) m.Name = 'Held' "
+         "for i = 1, 20000 do Instance.new('StringValue', m) end print('done')",
+         true},
+        {"local v = Instance.new('StringValue', workspace) v.Name = 'Held' "
+         "for i = 1, 20000 do v.Changed:connect(print) end print('done')",
+         true},
+        {"local m = Instance.new('Model', workspace) m.Name = 'Held' local v = Instance.new('StringValue', m) "
+         "for i = 1, 15 do m:Clone().Parent = m end print('done')",
+         true},
+        {"for i = 1, 20000 do local v = Instance.new('StringValue') end print('done')", false},
+        {"local v = Instance.new('StringValue') for i = 1, 20000 do v.Changed:connect(print):disconnect() end "
+         "print('done')",
+         false},
+        {"local m = Instance.new('Model') for i = 1, 300 do Instance.new('Part', m) end "
+         "for i = 1, 20 do m:Clone() end print('done')",
+         false},
+    };
+    for (const auto& c : cases) {
+        capture.clear();
+        std::shared_ptr<Script> script = place(c.source);
+        const std::string error = errors().empty() ? "" : errors()[0];
+        if (c.stops) {
+            EXPECT_TRUE(out().empty()) << c.source;
+            EXPECT_TRUE(errorContains("not enough memory") || errorContains("Not enough memory for "))
+                << c.source << ": " << error;
+        } else {
+            EXPECT_EQ(out(), std::vector<std::string>{"done"}) << c.source << ": " << error;
+        }
+        while (auto held = workspace->findFirstChild("Held"))
+            held->remove();
+        script->remove();
+        beat();
+    }
+    scripts->collectGarbage();
+    EXPECT_LE(*scripts->getAllocCounters()->engineBytes, 64 << 10);
 }
 
 // Hostile place scripts, each with the error it meets (a piece of one
@@ -422,7 +471,7 @@ TEST_F(SandboxTest, HostileScriptsMeetAnErrorOrALimit) {
     };
     for (const auto& c : cases) {
         capture.clear();
-        place(c.source);
+        std::shared_ptr<Script> script = place(c.source);
         beat(4);
         std::string printed;
         for (const std::string& line : out())

@@ -1,5 +1,6 @@
 #include "script/Script.h"
 
+#include "core/content/ContentProvider.h"
 #include "core/Creatable.h"
 #include "core/InstanceSignals.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -9,14 +10,18 @@
 #include "core/xml/XmlElement.h"
 #include "script/LocalScript.h"
 #include "world/model/DataModel.h"
+#include "world/model/GameSettings.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 
 #include "GameTestSupport.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using namespace VNT;
@@ -131,4 +136,48 @@ TEST_F(ScriptInWorkspaceTest, LocalScriptOutsideTheCharacterDoesNotRun) {
     script->setParent(workspace);
     EXPECT_EQ(script->getOwner(), nullptr);
     EXPECT_TRUE(capture.texts(MessageType::Output).empty());
+}
+
+// Scripts fetch content through the data model's content provider, made
+// when absent: in a place where nothing has asked for content yet (an
+// empty place where sound did not start, so no stock sound made it)
+// loadfile, dofile and linked sources still find the asset folder.
+class ScriptContentWithoutSoundTest : public ScriptInWorkspaceTest {
+protected:
+    void SetUp() override {
+        GameSettings::singleton()->soundEnabled = false;
+        ScriptInWorkspaceTest::SetUp();
+        std::filesystem::create_directories(folder.path + "/scripts");
+        std::ofstream(folder.path + "/scripts/t.lua") << "print('asset ran')";
+        previous = ContentProvider::assetFolder();
+        ContentProvider::setAssetFolder(folder.path + "/");
+    }
+    void TearDown() override {
+        ScriptInWorkspaceTest::TearDown();
+        GameSettings::singleton()->soundEnabled = true;
+        ContentProvider::clearFileCache();
+        // The default folder may not exist on a test machine.
+        try {
+            ContentProvider::setAssetFolder(previous);
+        } catch (const std::exception&) {
+        }
+    }
+    testing_support::TempFolder folder;
+    std::string previous;
+};
+
+TEST_F(ScriptContentWithoutSoundTest, LoadsBeforeAnythingMadeTheContentProvider) {
+    ASSERT_EQ(game->find<ContentProvider>(), nullptr);
+    startGame();
+    // loadfile and dofile as the command line runs them (they need its
+    // rights), then a linked source as the Workspace starts it.
+    scripts->executeForResults(4, "loadfile('vntasset://scripts/t.lua')() dofile('vntasset://scripts/t.lua')", nullptr,
+                               {});
+    auto linked = newScript("", "Linked");
+    linked->setLinkedSource(ContentId("vntasset://scripts/t.lua"));
+    linked->setParent(workspace);
+    beat();
+    EXPECT_EQ(capture.texts(MessageType::Output), (std::vector<std::string>{"asset ran", "asset ran", "asset ran"}))
+        << testing::PrintToString(capture.all());
+    EXPECT_NE(game->find<ContentProvider>(), nullptr);
 }

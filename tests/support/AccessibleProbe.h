@@ -19,14 +19,24 @@ inline win::VARIANT child(long id) {
     return v;
 }
 
-// The name of the child, or "<error>" when the object refuses.
-inline std::string name(VNT::CSTKAccessible& object, long id = 0) {
-    win::BSTR text = nullptr;
-    if (object.get_accName(child(id), &text) != win::S_OK)
+// A text the child answers (through `ask`), or "<error>" when the object
+// refuses.
+inline std::string text(VNT::CSTKAccessible& object, long id,
+                        win::HRESULT (VNT::CSTKAccessible::*ask)(win::VARIANT, win::BSTR*)) {
+    win::BSTR answer = nullptr;
+    if ((object.*ask)(child(id), &answer) != win::S_OK)
         return "<error>";
-    std::string result = win::Utf8FromBstr(text);
-    win::SysFreeString(text);
+    std::string result = win::Utf8FromBstr(answer);
+    win::SysFreeString(answer);
     return result;
+}
+
+inline std::string name(VNT::CSTKAccessible& object, long id = 0) {
+    return text(object, id, &VNT::CSTKAccessible::get_accName);
+}
+
+inline std::string keyboardShortcut(VNT::CSTKAccessible& object, long id = 0) {
+    return text(object, id, &VNT::CSTKAccessible::get_accKeyboardShortcut);
 }
 
 // A VT_I4 answer (role, state), or -1 when the object refuses.

@@ -114,8 +114,9 @@ private:
 };
 
 // The environment of the studio program in a test: its home, configuration
-// (where the registry lives), data and cache folders under `home`, no
-// accessibility bridge, silent sound, and the leak checker off (its tracer
+// (where the registry lives), data and cache folders under `home`, the
+// session's accessibility bus and sound as the machine has them (as a
+// user's desktop has them), and the leak checker off (its tracer
 // sometimes crashes at the exit of this many-threaded program on a busy X
 // display; the headless tests still check for leaks). Fresh blocks are not
 // filled with a pattern and freed ones wait in a 64 MB quarantine (not
@@ -132,8 +133,6 @@ inline std::map<std::string, std::string> studioProgramEnvironment(const std::st
             {"XDG_CONFIG_HOME", home + "/config"},
             {"XDG_DATA_HOME", home + "/data"},
             {"XDG_CACHE_HOME", home + "/cache"},
-            {"NO_AT_BRIDGE", "1"},
-            {"ALSOFT_DRIVERS", "null"},
             {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1:max_malloc_fill_size=0:"
                              "quarantine_size_mb=64"}};
 }

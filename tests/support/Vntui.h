@@ -5,7 +5,9 @@
 // is the one the test's environment names (tools/x11-session's).
 #pragma once
 
-#include "VntuiCommands.h"
+#include "../../programs/vntui/VntuiCommands.h"
+#include "support/ChildProcess.h"
+#include "support/XTestInput.h"
 
 #include <fstream>
 #include <string>
@@ -20,11 +22,32 @@ inline vntui::Session& vntuiSession() {
     return session;
 }
 
+// Waits until the X keyboard focus is on a window: a window manager gives
+// it back to the window under a closed one a moment after, and a user
+// types once it is there (a bound only a hang reaches).
+inline void awaitKeyboardOnAWindow() {
+    static XTestInput input;
+    if (input.ready())
+        waitUntil([] { return input.keyboardOnAWindow(); });
+}
+
 // Runs the vntui command (`windows`, `key ctrl+s`, ...): its exit status
-// and output. Its error output is also kept in `folder`/vntui-err.txt, for
-// a failed case to show.
+// and output. Keys go through the X server (vntui --xtest), to the window
+// with the X keyboard focus, as a user's keyboard sends them; the pointer's
+// verbs go through the server already, placed by the channel. Its error
+// output is also kept in `folder`/vntui-err.txt, for a failed case to
+// show.
 inline vntui::Outcome callVntui(const std::vector<std::string>& arguments, const std::string& folder) {
-    vntui::Outcome outcome = vntuiSession().run(arguments);
+    std::vector<std::string> sent = arguments;
+    if (!sent.empty() && sent[0] == "key") {
+        sent.insert(sent.begin(), "--xtest");
+        awaitKeyboardOnAWindow();
+    } else if (!sent.empty() && sent[0] == "message-key") {
+        // A key as the channel's message, past the X server: only where a
+        // case names the fault the server's path still meets.
+        sent[0] = "key";
+    }
+    vntui::Outcome outcome = vntuiSession().run(sent);
     std::ofstream(folder + "/vntui-err.txt", std::ios::binary) << outcome.err;
     return outcome;
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 // clang-format off
+#include "support/ShownTopLevel.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 // clang-format on
@@ -36,7 +38,8 @@ public:
     ~XdndSource() { XDestroyWindow(display_, window_); }
 
     // The topmost shown top-level at the root point that says it takes
-    // drops, as a file manager finds where it drags over; 0 when none does.
+    // drops, as a file manager finds where it drags over (the program's own
+    // window, in a window manager's frame); 0 when none does.
     Window awareWindowAt(int rootX, int rootY) {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
@@ -46,8 +49,10 @@ public:
             for (unsigned i = 0; i < count; ++i) {
                 XWindowAttributes a;
                 if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable && rootX >= a.x &&
-                    rootY >= a.y && rootX < a.x + a.width && rootY < a.y + a.height)
-                    found = awareVersion(children[i]) > 0 ? children[i] : 0;
+                    rootY >= a.y && rootX < a.x + a.width && rootY < a.y + a.height) {
+                    const Window client = clientOfTopLevel(display_, children[i]);
+                    found = awareVersion(client) > 0 ? client : 0;
+                }
             }
             if (children)
                 XFree(children);

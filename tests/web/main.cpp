@@ -10,7 +10,9 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    // Every data model starts a sound system: OpenAL's silent driver.
+    // Every data model starts a sound system: OpenAL's silent driver, so
+    // that these in-process cases, which check the program's logic, give
+    // the same results with a sound device or without and play nothing.
     setenv("ALSOFT_DRIVERS", "null", 1);
     VNT::registerScript();
     VNT::registerEditing();

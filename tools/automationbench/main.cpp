@@ -8,6 +8,7 @@
 //   automationbench ratio=execscript/bare_echo median=... p99=...
 //   automationbench case=game_cycles cycles=N rss_after_100_kb=... rss_after_last_kb=...
 // Usage: automationbench [--calls=N] [--cycles=N]
+#include "BenchHost.h"
 #include "editing/registerEditing.h"
 #include "platform/com/AutomationBus.h"
 #include "platform/win/HelpAndVersion.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::printf("%s\n", bench::hostLine().c_str());
     setenv("ALSOFT_DRIVERS", "null", 0);
     VNT::registerScript();
     VNT::registerEditing();

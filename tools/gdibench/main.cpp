@@ -21,6 +21,7 @@
 //   gdibench [--runs N] [--fonts fonts.conf] [listview | filedialog]
 //   gdibench print [--fonts fonts.conf]
 //   gdibench --help | --version
+#include "BenchHost.h"
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/dialog/Dialogs.h"
@@ -492,6 +493,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::printf("%s\n", bench::hostLine().c_str());
     if (print)
         return runPrintBench();
     if (fileDialogOnly)

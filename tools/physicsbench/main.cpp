@@ -31,6 +31,7 @@
 // (default 0: the kernel chooses by measuring, threads_chosen=1; threads= is
 // the count in use at the end, threads_most= the most it may use); the
 // results do not depend on it.
+#include "BenchHost.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
@@ -402,6 +403,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
+    std::printf("%s\n", bench::hostLine().c_str());
     VNT::World::setThrottle(VNT::World::Disabled);
     V3D::System::free(V3D::System::malloc(1));
     if (coincidentMode) {

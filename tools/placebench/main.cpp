@@ -43,6 +43,7 @@
 //   placebench attributes=100000 bytes=... load_ms=... parts=1 repeat=...
 // --write writes the place form (the parts inside a Workspace item) that the
 // host loads, for measuring the host's own memory.
+#include "BenchHost.h"
 #include "core/Instance.h"
 #include "core/Name.h"
 #include "core/xml/SerializerV2.h"
@@ -525,6 +526,7 @@ int main(int argc, char** argv) {
             return std::fprintf(stderr, "%s", usage), 2;
         }
     }
+    std::printf("%s\n", bench::hostLine().c_str());
     registerWorld();
     if (!write.empty()) {
         const std::string place = placeDocument(static_cast<int>(writeItems));

@@ -16,6 +16,7 @@
 //     renderbench ratios scenegraph_to_view=... scenegraph_to_floor=... view_to_floor=...
 // Run it under Xvfb (llvmpipe) or on a display; it is not a timed test.
 
+#include "BenchHost.h"
 #include "platform/win/HelpAndVersion.h"
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/scenegraph/EngineDriver.h"
@@ -366,6 +367,7 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    std::printf("%s\n", bench::hostLine().c_str());
 #ifdef VANTOR_CONTENT_FOLDER
     VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
 #endif

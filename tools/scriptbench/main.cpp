@@ -22,6 +22,7 @@
 // (--only times one case, with c_index beside it, for profiling.)
 // The peer defaults to $BENCH_BUILD/lua_table (BENCH_BUILD defaults to
 // /tmp/bench-build) when that program exists.
+#include "BenchHost.h"
 #include "core/Creatable.h"
 #include "core/registerCore.h"
 #include "core/StandardOut.h"
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
+    std::printf("%s\n", bench::hostLine().c_str());
     registerCore();
     registerWorld();
     registerScript();

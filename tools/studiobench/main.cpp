@@ -3,6 +3,7 @@
 //
 //   studiobench [--runs N] [CASE...]
 //   studiobench --help | --version
+#include "BenchHost.h"
 #include "StudioBenchCase.h"
 
 #include "studio/frame/registerStudio.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stderr);
         return 2;
     }
+    std::printf("%s\n", bench::hostLine().c_str());
     VNT::registerStudio();
     VNT::registerStudioPanes();
     for (const studiobench::Case* c : chosen)

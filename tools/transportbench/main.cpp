@@ -20,6 +20,7 @@
 //     loss=0 queue_bytes=... status=ok
 // --mode=roundtrip times single messages there and back instead
 // (RoundTrip.h).
+#include "BenchHost.h"
 #include "End.h"
 #include "RoundTrip.h"
 #include "platform/win/HelpAndVersion.h"
@@ -394,6 +395,7 @@ int main(int argc, char** argv) {
         std::fputs("transportbench: the --peer path may not contain a single quote\n", stderr);
         return 2;
     }
+    std::printf("%s\n", bench::hostLine().c_str());
     const int repeat = std::max(1, int(o.repeat));
     if (o.mode == "roundtrip")
         return roundTrips(o, configs, repeat);

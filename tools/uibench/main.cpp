@@ -3,6 +3,7 @@
 //
 //   uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] [--themes] [--print] [CASE...]
 //   uibench --help | --version
+#include "BenchHost.h"
 #include "BenchCase.h"
 
 #include "platform/win/HelpAndVersion.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stderr);
         return 2;
     }
+    std::printf("%s\n", bench::hostLine().c_str());
     for (const uibench::Case* c : chosen)
         c->run(options);
     return 0;

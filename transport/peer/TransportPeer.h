@@ -301,7 +301,8 @@ private:
     void queueOwnerPacket(std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits, PeerAddress sender,
                           std::uint16_t index);
     std::uint16_t countIncomingConnections() const;
-    // Those of them from the address, whatever their ports.
+    // Those of them from the address, whatever their ports, with the ones
+    // from it still being accepted.
     std::uint16_t countIncomingConnectionsFrom(std::uint32_t binaryAddress) const;
     void refreshRandomNumber(std::uint32_t nowMs);
     void computeCookie(PeerAddress requester, const std::uint8_t* randomNumber, std::uint8_t* cookie) const;

@@ -411,11 +411,16 @@ std::uint16_t TransportPeer::countIncomingConnections() const {
 }
 
 std::uint16_t TransportPeer::countIncomingConnectionsFrom(std::uint32_t binaryAddress) const {
+    // Connections still being accepted count too: requests sent together
+    // from one address would otherwise all be accepted before the first
+    // of them is connected.
     std::uint16_t n = 0;
-    for (std::uint16_t i = 0; i < maximumPeers; ++i)
-        if (slots[i].active && slots[i].mode == Connected && !slots[i].selfInitiated &&
-            slots[i].address.binaryAddress == binaryAddress)
+    for (std::uint16_t i = 0; i < maximumPeers; ++i) {
+        const RemoteSlot& slot = slots[i];
+        const bool held = slot.mode == Connected || slot.mode == AcceptingRequest || slot.mode == KeyOnNextBlock;
+        if (slot.active && held && !slot.selfInitiated && slot.address.binaryAddress == binaryAddress)
             ++n;
+    }
     return n;
 }
 

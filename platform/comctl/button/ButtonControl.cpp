@@ -226,6 +226,7 @@ LRESULT setCheck(ButtonState& st, WPARAM value) {
     if (check != st.check) {
         st.check = check;
         redraw(st, ODA_DRAWENTIRE);
+        raiseItemStateChanged(st.hwnd, 0);
     }
     return 0;
 }

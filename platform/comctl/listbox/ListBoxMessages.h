@@ -45,6 +45,10 @@ constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
+// A list box that shows a check box before each item (CCheckListBox)
+// answers its item's check (wParam the index) as 1 + the check; a list
+// without check boxes answers 0, as for any message it does not know.
+constexpr UINT LB_GETITEMCHECK = 0x01B8;
 
 constexpr LRESULT LB_OKAY = 0;
 constexpr LRESULT LB_ERR = -1;

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,22 @@ bool pdlgRunAnswer(HWND dialog, UINT message) {
     if (pdlgAnswer())
         pdlgAnswer()(dialog);
     return true;
+}
+
+// What both print dialogs answer alike: the answering function's turn,
+// messages other than commands, and Cancel; kPdlgOwnCommand for a command
+// the dialog handles itself.
+constexpr INT_PTR kPdlgOwnCommand = -1;
+INT_PTR pdlgCommonAnswer(HWND dialog, UINT message, WPARAM wParam, const void* state) {
+    if (pdlgRunAnswer(dialog, message))
+        return TRUE;
+    if (message != WM_COMMAND || !state)
+        return FALSE;
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return kPdlgOwnCommand;
 }
 
 // A number of an edit within lo..hi; false (the edit focused and selected)
@@ -89,18 +106,64 @@ struct PdlgState {
     std::string output;  // the PDF printer's file; empty for another printer
 };
 
-bool pdlgSetupOnly(const PdlgState& st) { return (st.pd->Flags & PD_PRINTSETUP) != 0; }
+// The printer list: every printer, the chosen one selected.
+void pdlgFillPrinters(HWND dialog, const std::string& chosen) {
+    const std::vector<std::string> printers = PrinterNames();
+    for (std::size_t i = 0; i < printers.size(); ++i) {
+        SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_ADDSTRING, 0, LPARAM(printers[i].c_str()));
+        if (printers[i] == chosen)
+            SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_SETCURSEL, i, 0);
+    }
+}
 
-// The output row counts for the PDF printer alone; Print Setup prints
-// nothing and shows none.
-void pdlgShowOutput(HWND dialog, const PdlgState& st) {
+// The printer the list shows, else `fallback`.
+std::string pdlgChosenPrinter(HWND dialog, const std::string& fallback) {
     const LRESULT sel = SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0);
     const std::vector<std::string> printers = PrinterNames();
-    const bool pdf = sel >= 0 && std::size_t(sel) < printers.size() && printers[std::size_t(sel)] == kPdfPrinterName;
-    for (int id : {IDC_PRINT_OUTPUT, IDC_PRINT_BROWSE}) {
-        ShowWindow(GetDlgItem(dialog, id), pdlgSetupOnly(st) ? SW_HIDE : SW_SHOW);
+    return sel >= 0 && std::size_t(sel) < printers.size() ? printers[std::size_t(sel)] : fallback;
+}
+
+// The output row counts for the PDF printer alone.
+void pdlgShowOutput(HWND dialog) {
+    const bool pdf = pdlgChosenPrinter(dialog, std::string()) == kPdfPrinterName;
+    for (int id : {IDC_PRINT_OUTPUT, IDC_PRINT_BROWSE})
         EnableWindow(GetDlgItem(dialog, id), pdf);
+}
+
+// The papers every printer takes, in the order the paper lists show them.
+const short pdlgPapers[] = {DMPAPER_A4, DMPAPER_LETTER, DMPAPER_LEGAL};
+const char* const pdlgPaperNames[] = {"A4", "Letter", "Legal"};
+
+// The paper size and orientation controls (and the source list, where the
+// dialog has one) set from a printer's settings.
+void pdlgShowPaper(HWND dialog, const DEVMODE& mode) {
+    for (std::size_t i = 0; i < std::size(pdlgPapers); ++i) {
+        SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_ADDSTRING, 0, LPARAM(pdlgPaperNames[i]));
+        if (pdlgPapers[i] == mode.dmPaperSize)
+            SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_SETCURSEL, WPARAM(i), 0);
     }
+    // The printers feed from one tray: the source is always chosen for the
+    // printer.
+    if (GetDlgItem(dialog, IDC_SETUP_SOURCE)) {
+        SendDlgItemMessage(dialog, IDC_SETUP_SOURCE, CB_ADDSTRING, 0, LPARAM("Automatically Select"));
+        SendDlgItemMessage(dialog, IDC_SETUP_SOURCE, CB_SETCURSEL, 0, 0);
+    }
+    CheckRadioButton(dialog, IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE,
+                     mode.dmOrientation == DMORIENT_LANDSCAPE ? IDC_SETUP_LANDSCAPE : IDC_SETUP_PORTRAIT);
+}
+
+// The paper size, source and orientation the controls show, into `mode`.
+void pdlgReadPaper(HWND dialog, DEVMODE* mode) {
+    const LRESULT sel = SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_GETCURSEL, 0, 0);
+    if (sel >= 0 && std::size_t(sel) < std::size(pdlgPapers))
+        mode->dmPaperSize = pdlgPapers[sel];
+    if (GetDlgItem(dialog, IDC_SETUP_SOURCE)) {
+        mode->dmDefaultSource = DMBIN_AUTO;
+        mode->dmFields |= DM_DEFAULTSOURCE;
+    }
+    mode->dmOrientation =
+        IsDlgButtonChecked(dialog, IDC_SETUP_LANDSCAPE) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    mode->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
 }
 
 // The file the PDF printer is to write: the edit's text made absolute
@@ -149,19 +212,15 @@ INT_PTR pdlgPrintOk(HWND dialog, PdlgState& st) {
         return TRUE;
     if (!pdlgNumber(dialog, IDC_PRINT_COPIES, 1, 999, &copies))
         return TRUE;
-    const LRESULT sel = SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0);
-    const std::vector<std::string> printers = PrinterNames();
-    const std::string printer =
-        sel >= 0 && std::size_t(sel) < printers.size() ? printers[std::size_t(sel)] : st.printer;
+    const std::string printer = pdlgChosenPrinter(dialog, st.printer);
     std::string output;
-    if (!pdlgSetupOnly(st) && printer == kPdfPrinterName && !pdlgOutputChosen(dialog, &output))
+    if (printer == kPdfPrinterName && !pdlgOutputChosen(dialog, &output))
         return TRUE;
     if (printer != st.printer) {
         st.printer = printer;
         st.mode = DefaultDevMode(st.printer.c_str());
     }
-    if (!pdlgSetupOnly(st))
-        st.output = output;
+    st.output = output;
     pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE | PD_PRINTTOFILE);
     if (pages)
         pd.Flags |= PD_PAGENUMS;
@@ -194,12 +253,7 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         st = reinterpret_cast<PdlgState*>(lParam);
         SetWindowLongPtr(dialog, DWLP_USER, LONG_PTR(st));
         const PRINTDLG& pd = *st->pd;
-        const std::vector<std::string> printers = PrinterNames();
-        for (std::size_t i = 0; i < printers.size(); ++i) {
-            SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_ADDSTRING, 0, LPARAM(printers[i].c_str()));
-            if (printers[i] == st->printer)
-                SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_SETCURSEL, i, 0);
-        }
+        pdlgFillPrinters(dialog, st->printer);
         const int range = (pd.Flags & PD_PAGENUMS)    ? IDC_PRINT_PAGES
                           : (pd.Flags & PD_SELECTION) ? IDC_PRINT_SELECTION
                                                       : IDC_PRINT_ALL;
@@ -217,24 +271,16 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         CheckDlgButton(dialog, IDC_PRINT_TOFILE, (pd.Flags & PD_PRINTTOFILE) ? BST_CHECKED : BST_UNCHECKED);
         if (pd.Flags & PD_HIDEPRINTTOFILE)
             ShowWindow(GetDlgItem(dialog, IDC_PRINT_TOFILE), SW_HIDE);
-        if (pdlgSetupOnly(*st))
-            SetWindowText(dialog, "Print Setup");
         SetDlgItemText(dialog, IDC_PRINT_OUTPUT, st->output.c_str());
-        pdlgShowOutput(dialog, *st);
+        pdlgShowOutput(dialog);
         pdlgAskAnswer(dialog);
         return TRUE;
     }
-    if (pdlgRunAnswer(dialog, message))
-        return TRUE;
-    if (message != WM_COMMAND || !st)
-        return FALSE;
+    if (const INT_PTR done = pdlgCommonAnswer(dialog, message, wParam, st); done != kPdlgOwnCommand)
+        return done;
     const int id = LOWORD(wParam);
-    if (id == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-    }
     if (id == IDC_PRINT_PRINTER && HIWORD(wParam) == CBN_SELCHANGE)
-        pdlgShowOutput(dialog, *st);
+        pdlgShowOutput(dialog);
     if (id == IDC_PRINT_BROWSE) {
         pdlgBrowse(dialog);
         return TRUE;
@@ -269,6 +315,57 @@ std::vector<BYTE> pdlgPrintTemplate() {
         .control("BUTTON", "&Browse...", IDC_PRINT_BROWSE, WS_VISIBLE | WS_TABSTOP, 202, 131, 50, 14)
         .control("BUTTON", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 154, 50, 14)
         .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 202, 154, 50, 14);
+    return t.bytes();
+}
+
+// Print Setup: the printer, its paper (size and source) and the
+// orientation. Another printer starts from its own settings, then takes
+// the paper shown.
+INT_PTR pdlgSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* st = reinterpret_cast<PdlgState*>(GetWindowLongPtr(dialog, DWLP_USER));
+    if (message == WM_INITDIALOG) {
+        st = reinterpret_cast<PdlgState*>(lParam);
+        SetWindowLongPtr(dialog, DWLP_USER, LONG_PTR(st));
+        pdlgFillPrinters(dialog, st->printer);
+        pdlgShowPaper(dialog, st->mode);
+        pdlgAskAnswer(dialog);
+        return TRUE;
+    }
+    if (const INT_PTR done = pdlgCommonAnswer(dialog, message, wParam, st); done != kPdlgOwnCommand)
+        return done;
+    const int id = LOWORD(wParam);
+    if (id != IDOK)
+        return FALSE;
+    const std::string printer = pdlgChosenPrinter(dialog, st->printer);
+    if (printer != st->printer) {
+        st->printer = printer;
+        st->mode = DefaultDevMode(printer.c_str());
+    }
+    pdlgReadPaper(dialog, &st->mode);
+    EndDialog(dialog, IDOK);
+    return TRUE;
+}
+
+std::vector<BYTE> pdlgSetupTemplate() {
+    DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 114,
+                           "Print Setup");
+    t.control("BUTTON", "Printer", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 8, 4, 244, 26)
+        .control("STATIC", "&Name:", 0xFFFF, WS_VISIBLE, 14, 16, 34, 10)
+        .control("COMBOBOX", "", IDC_PRINT_PRINTER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 50, 14,
+                 196, 80)
+        .control("BUTTON", "Paper", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 8, 34, 160, 52)
+        .control("STATIC", "Si&ze:", 0xFFFF, WS_VISIBLE, 14, 48, 34, 10)
+        .control("COMBOBOX", "", IDC_SETUP_PAPER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 50, 46, 112,
+                 60)
+        .control("STATIC", "&Source:", 0xFFFF, WS_VISIBLE, 14, 68, 34, 10)
+        .control("COMBOBOX", "", IDC_SETUP_SOURCE, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 50, 66, 112,
+                 60)
+        .control("BUTTON", "Orientation", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 174, 34, 78, 52)
+        .control("BUTTON", "P&ortrait", IDC_SETUP_PORTRAIT, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+                 180, 48, 66, 10)
+        .control("BUTTON", "L&andscape", IDC_SETUP_LANDSCAPE, WS_VISIBLE | BS_AUTORADIOBUTTON, 180, 66, 66, 10)
+        .control("BUTTON", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 94, 50, 14)
+        .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 202, 94, 50, 14);
     return t.bytes();
 }
 
@@ -388,9 +485,10 @@ BOOL PrintDlg(PRINTDLG* pd) {
         st.printer = pdlgPrinter(pd->hDevNames, pd->hDevMode);
         st.mode = pdlgSettings(st.printer, pd->hDevMode);
         st.output = fileOfDevNames(pd->hDevNames);
-        const std::vector<BYTE> tmpl = pdlgPrintTemplate();
-        const INT_PTR answer =
-            dialogBoxFromBytes(nullptr, tmpl.data(), DWORD(tmpl.size()), pd->hwndOwner, pdlgPrintProc, LPARAM(&st));
+        const bool setup = (pd->Flags & PD_PRINTSETUP) != 0;
+        const std::vector<BYTE> tmpl = setup ? pdlgSetupTemplate() : pdlgPrintTemplate();
+        const INT_PTR answer = dialogBoxFromBytes(nullptr, tmpl.data(), DWORD(tmpl.size()), pd->hwndOwner,
+                                                  setup ? pdlgSetupProc : pdlgPrintProc, LPARAM(&st));
         if (answer == IDCANCEL)
             return FALSE;
         if (answer != IDOK)
@@ -431,9 +529,6 @@ POINT psdPaper(const PsdState& st) {
     return p;
 }
 
-const short psdPapers[] = {DMPAPER_A4, DMPAPER_LETTER, DMPAPER_LEGAL};
-const char* const psdPaperNames[] = {"A4", "Letter", "Legal"};
-
 void psdDrawSample(HWND dialog, const PsdState& st) {
     HWND sample = GetDlgItem(dialog, IDC_SETUP_SAMPLE);
     if (!sample)
@@ -461,26 +556,12 @@ void psdDrawSample(HWND dialog, const PsdState& st) {
     ReleaseDC(sample, dc);
 }
 
-void psdReadPaper(HWND dialog, PsdState& st) {
-    const LRESULT sel = SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_GETCURSEL, 0, 0);
-    if (sel >= 0 && sel < 3)
-        st.mode.dmPaperSize = psdPapers[sel];
-    st.mode.dmOrientation =
-        IsDlgButtonChecked(dialog, IDC_SETUP_LANDSCAPE) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-}
-
 INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* st = reinterpret_cast<PsdState*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (message == WM_INITDIALOG) {
         st = reinterpret_cast<PsdState*>(lParam);
         SetWindowLongPtr(dialog, DWLP_USER, LONG_PTR(st));
-        for (int i = 0; i < 3; ++i) {
-            SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_ADDSTRING, 0, LPARAM(psdPaperNames[i]));
-            if (psdPapers[i] == st->mode.dmPaperSize)
-                SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_SETCURSEL, WPARAM(i), 0);
-        }
-        CheckRadioButton(dialog, IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE,
-                         st->mode.dmOrientation == DMORIENT_LANDSCAPE ? IDC_SETUP_LANDSCAPE : IDC_SETUP_PORTRAIT);
+        pdlgShowPaper(dialog, st->mode);
         const RECT& m = st->psd->rtMargin;
         SetDlgItemInt(dialog, IDC_SETUP_LEFT, UINT(m.left), FALSE);
         SetDlgItemInt(dialog, IDC_SETUP_TOP, UINT(m.top), FALSE);
@@ -510,13 +591,13 @@ INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (id == IDC_SETUP_PAPER || id == IDC_SETUP_PORTRAIT || id == IDC_SETUP_LANDSCAPE) {
-        psdReadPaper(dialog, *st);
+        pdlgReadPaper(dialog, &st->mode);
         InvalidateRect(dialog, nullptr, TRUE);
         return TRUE;
     }
     if (id != IDOK)
         return FALSE;
-    psdReadPaper(dialog, *st);
+    pdlgReadPaper(dialog, &st->mode);
     const POINT paper = psdPaper(*st);
     RECT m;
     int v[4];

@@ -14,8 +14,9 @@
 // starting from the file hDevNames passed in names (fileOfDevNames); a
 // relative name lies in PrintFolder, none leaves the choice to the printer
 // (Printing.h); OK asks before an existing file is replaced; the file goes into hDevNames's output and the
-// DC made writes there. PD_PRINTSETUP makes it "Print Setup": the printer
-// and its settings only, no file.
+// DC made writes there. PD_PRINTSETUP makes it "Print Setup": the printer,
+// the paper (size and source) and the orientation, which go into the
+// hDevMode handed back; no range, copies or file.
 //
 // PageSetupDlg: the paper (A4, Letter, Legal), the orientation, the four
 // margins and a sample of the page with its margins. Margins are in
@@ -90,6 +91,11 @@ struct PAGESETUPDLG {
     LPARAM lCustData = 0;
 };
 
+// The DEVMODE's paper source: the printers here feed from one tray, which
+// they choose themselves.
+constexpr DWORD DM_DEFAULTSOURCE = 0x00000200;
+constexpr short DMBIN_AUTO = 7;
+
 constexpr DWORD PDERR_RETDEFFAILURE = 0x1009;
 constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
 
@@ -106,6 +112,7 @@ constexpr int IDC_PRINT_TOFILE = 1040;
 constexpr int IDC_PRINT_OUTPUT = 1166;
 constexpr int IDC_PRINT_BROWSE = 1167;
 constexpr int IDC_SETUP_PAPER = 1137;
+constexpr int IDC_SETUP_SOURCE = 1138;
 constexpr int IDC_SETUP_PORTRAIT = 1056 + 32;
 constexpr int IDC_SETUP_LANDSCAPE = 1057 + 32;
 constexpr int IDC_SETUP_LEFT = 1155;

@@ -161,6 +161,7 @@ void choose(TabControl& st, int index) {
     st.cur = index;
     st.focus = index;
     redraw(st);
+    raiseItemSelected(st.hwnd, index + 1);
     notify(st, TCN_SELCHANGE);
 }
 
@@ -303,6 +304,8 @@ LRESULT setCurSel(TabControl& st, WPARAM where) {
     st.cur = index;
     st.focus = index;
     redraw(st);
+    if (old != index)
+        raiseItemSelected(st.hwnd, index + 1);
     return old;
 }
 

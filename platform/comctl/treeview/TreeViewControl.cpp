@@ -105,6 +105,10 @@ struct TreeState {
     WNDPROC editProc = nullptr;
     int editing = -1;
     bool editOnRelease = false;
+    // A click on the selected item's label starts its edit once the
+    // double-click time has passed without a second click.
+    int editPending = -1;
+    std::uint64_t editPendingGen = 0;
     std::string search;
     DWORD searchAt = 0;
 };
@@ -1196,6 +1200,25 @@ void onPressMove(TreeState& st, POINT pt) {
     notifyParent(st, &nm.hdr, press.right ? TVN_BEGINRDRAG : TVN_BEGINDRAG);
 }
 
+constexpr UINT_PTR kEditTimer = 0x7E1D;
+
+void cancelPendingEdit(TreeState& st) {
+    if (st.editPending < 0)
+        return;
+    st.editPending = -1;
+    KillTimer(st.hwnd, kEditTimer);
+}
+
+// The double-click time passed after a click on the selected label: its
+// edit starts if that item is still there and selected.
+void onEditTimer(TreeState& st) {
+    const int slot = st.editPending;
+    const std::uint64_t gen = st.editPendingGen;
+    cancelPendingEdit(st);
+    if (slot >= 0 && alive(st, slot, gen) && slot == st.selected && st.editing < 0 && GetFocus() == st.hwnd)
+        beginEdit(st, slot);
+}
+
 void onButton(TreeState& st, UINT message, POINT pt) {
     UINT flags = 0;
     const int slot = hitTest(st, pt, &flags);
@@ -1214,8 +1237,14 @@ void onButton(TreeState& st, UINT message, POINT pt) {
             toggleCheck(st, slot);
             return;
         }
-        if (st.editOnRelease && slot >= 0 && slot == st.selected && (flags & TVHT_ONITEMLABEL))
-            beginEdit(st, slot);
+        if (st.editOnRelease && slot >= 0 && slot == st.selected && (flags & TVHT_ONITEMLABEL)) {
+            // Not at once: a second click that makes this a double click
+            // opens the item instead (desktop trees rename on a slow
+            // second click only).
+            st.editPending = slot;
+            st.editPendingGen = node(st, slot).gen;
+            SetTimer(st.hwnd, kEditTimer, GetDoubleClickTime(), nullptr);
+        }
         st.editOnRelease = false;
         return;
     }
@@ -1237,6 +1266,7 @@ void onButton(TreeState& st, UINT message, POINT pt) {
         expand(st, slot, TVE_TOGGLE, true);
         return;
     }
+    cancelPendingEdit(st);
     if (message == WM_LBUTTONDBLCLK) {
         if (notifyCode(st, NM_DBLCLK) || st.dead)
             return;
@@ -1563,6 +1593,7 @@ void onCreate(TreeState& st) {
 }
 
 void onDestroy(TreeState& st) {
+    cancelPendingEdit(st);
     endEdit(st, true);
     endPress(st);
     deleteAll(st, true);
@@ -1891,6 +1922,12 @@ LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: onScroll(st, true, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_HSCROLL: onScroll(st, false, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_MOUSEWHEEL: onMouseWheel(st, wParam); return 0;
+    case WM_TIMER:
+        if (wParam == kEditTimer) {
+            onEditTimer(st);
+            return 0;
+        }
+        return handleTreeMessage(st, message, wParam, lParam);
     default: return handleTreeMessage(st, message, wParam, lParam);
     }
 }

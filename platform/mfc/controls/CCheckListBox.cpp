@@ -1,5 +1,6 @@
 #include "platform/mfc/controls/CCheckListBox.h"
 
+#include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messaging.h"
@@ -25,10 +26,13 @@ int CCheckListBox::GetCheck(int index) const {
 void CCheckListBox::SetCheck(int index, int check) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_checks.size())
         return;
+    const int was = m_checks[static_cast<std::size_t>(index)];
     m_checks[static_cast<std::size_t>(index)] = check ? 1 : 0;
     RECT r;
     if (GetItemRect(index, &r) != LB_ERR)
         InvalidateRect(m_hWnd, &r, TRUE);
+    if (was != m_checks[static_cast<std::size_t>(index)] && m_hWnd)
+        raiseItemStateChanged(m_hWnd, index + 1);
 }
 
 int CCheckListBox::boxSize() const { return 13; }
@@ -58,6 +62,7 @@ LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return left;
     }
     case LB_RESETCONTENT: m_checks.clear(); return CListBox::WindowProc(message, wParam, lParam);
+    case LB_GETITEMCHECK: return wParam < m_checks.size() ? 1 + m_checks[wParam] : 0;
     case WM_KEYDOWN:
         if (wParam == static_cast<WPARAM>(VK_SPACE)) {
             toggle(GetCaretIndex());

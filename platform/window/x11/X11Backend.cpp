@@ -101,6 +101,11 @@ struct Island {
     bool input = true;    // false: an empty input shape
     bool orphan = false;  // destroyed by the core; goes unless made again at once
     ::Window plug = 0;
+    // Whether the plug speaks XEmbed (it set _XEMBED_INFO) and so handles
+    // the keys it is given, passing back what it leaves. A renderer's own
+    // window filling the island is a plug too (sized and shown with it)
+    // but reads no keys through us: the keyboard never moves into it.
+    bool plugTakesKeys = false;
     bool plugFocused = false;
 };
 
@@ -186,6 +191,9 @@ private:
     void onButton(const XButtonEvent& event);
     void onMap(const XMapEvent& event);
     void onFocusOut(const XFocusChangeEvent& event);
+    void takeFocusBackFromPlug(::Window xfocus);
+    void refocusTopLevel(HWND top);
+    void onFocusIn(const XFocusChangeEvent& event);
     bool ownsWindow(::Window xid);
     void onClientMessage(const XClientMessageEvent& event);
     void onCreate(const XCreateWindowEvent& event);
@@ -1353,22 +1361,104 @@ void X11Backend::onMap(const XMapEvent& event) {
 // client: the application is no longer the active one, as when another
 // program is activated (WM_ACTIVATE and WM_ACTIVATEAPP with FALSE). Focus
 // that moves among our own windows, into a plug or to nobody (a window that
-// went) leaves activation alone.
+// went) leaves activation alone; focus taken by a plug or given to the
+// top-level itself goes back where the core holds it.
 void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
-    if (event.mode != NotifyNormal || event.detail == NotifyInferior || event.detail == NotifyPointer)
+    if (event.mode != NotifyNormal || event.detail == NotifyPointer)
         return;
+    ::Window now = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &now, &revert);
+    if (event.detail == NotifyInferior) {
+        // Into a window inside ours: a plug may have taken it by itself.
+        takeFocusBackFromPlug(now);
+        return;
+    }
+    // The window manager gave the focus to the top-level itself (on a
+    // click, on activation): keys would then go to whichever of its
+    // windows lies under the pointer, a page's plug among them. The focus
+    // goes back to where the core holds it.
+    for (const auto& entry : surfaces_)
+        if (entry.second.focus == event.window && entry.second.xid == now) {
+            refocusTopLevel(entry.first);
+            return;
+        }
     bool fromOurs = false;
     for (const auto& entry : surfaces_)
         fromOurs = fromOurs || entry.second.focus == event.window || entry.second.xid == event.window;
     if (!fromOurs)
         return;
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display_, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == root_ || ownsWindow(focus))
+    if (now == None || now == PointerRoot || now == root_)
         return;
+    if (ownsWindow(now)) {
+        takeFocusBackFromPlug(now);
+        return;
+    }
     if (GetActiveWindow())
         SetActiveWindow(nullptr);
+}
+
+// The window manager gave one of our top-levels the focus (on mapping it,
+// on a click, on activation): X then sends keys to whichever of its
+// windows lies under the pointer, a plug among them, past the core. The
+// focus goes where the core holds it.
+void X11Backend::onFocusIn(const XFocusChangeEvent& event) {
+    if (event.mode != NotifyNormal || event.detail == NotifyInferior || event.detail == NotifyPointer ||
+        event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone)
+        return;
+    for (const auto& entry : surfaces_)
+        if (entry.second.xid == event.window) {
+            ::Window now = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &now, &revert);
+            if (now == event.window)
+                refocusTopLevel(entry.first);
+            return;
+        }
+}
+
+// Puts the X focus of the top-level back where the core holds the focus:
+// its focus window, or the plug of the island that has the focus.
+void X11Backend::refocusTopLevel(HWND top) {
+    for (auto& entry : islands_)
+        if (entry.second.topLevel == top)
+            entry.second.plugFocused = false;
+    lastFocus_ = nullptr;
+    lastFocusTop_ = nullptr;
+    followFocus();
+}
+
+// A plug that took the X focus by itself (a click into a page) while its
+// island does not hold the focus gives it back to its top-level's focus
+// window, so that keys reach the window that holds the focus (a toolbox
+// page hands the focus on to the game at once). A plug whose island holds
+// the focus keeps it.
+void X11Backend::takeFocusBackFromPlug(::Window xfocus) {
+    const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
+    // The plug's own window or one inside it.
+    std::vector<::Window> chain;
+    for (::Window xid = xfocus; xid && xid != root_ && chain.size() < 64;) {
+        chain.push_back(xid);
+        ::Window rootWindow = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, xid, &rootWindow, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        xid = parent;
+    }
+    for (auto& entry : islands_) {
+        const Island& i = entry.second;
+        if (!i.plug || std::find(chain.begin(), chain.end(), i.plug) == chain.end())
+            continue;
+        if (entry.first == focus)
+            return;
+        auto top = surfaces_.find(i.topLevel);
+        if (top != surfaces_.end())
+            XSetInputFocus(display_, top->second.focus, RevertToParent, CurrentTime);
+        return;
+    }
 }
 
 // Whether the window or one of its ancestors is a surface, an island, a
@@ -1489,8 +1579,10 @@ void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event) {
 
 void X11Backend::forgetPlug(::Window plug) {
     for (auto& entry : islands_)
-        if (entry.second.plug == plug)
+        if (entry.second.plug == plug) {
             entry.second.plug = 0;
+            entry.second.plugTakesKeys = false;
+        }
 }
 
 // One line an event.
@@ -1511,6 +1603,7 @@ void X11Backend::handle(XEvent& event) {
     case PropertyNotify: onPropertyNotify(event.xproperty); break;
     case ConfigureNotify: onConfigure(event.xconfigure); break;
     case DestroyNotify: forgetPlug(event.xdestroywindow.window); break;
+    case FocusIn: onFocusIn(event.xfocus); break;
     case FocusOut: onFocusOut(event.xfocus); break;
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
     default: break;
@@ -1553,12 +1646,22 @@ void X11Backend::followPlugInfo(::Window plug) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool mapped = true;
+    bool speaksXEmbed = false;
     if (XGetWindowProperty(display_, plug, xembedInfo_, 0, 2, False, AnyPropertyType, &type, &format, &count, &after,
                            &data) == Success &&
-        data && format == 32 && count >= 2)
+        data && format == 32 && count >= 2) {
         mapped = (reinterpret_cast<const unsigned long*>(data)[1] & XEMBED_MAPPED) != 0;
+        speaksXEmbed = true;
+    }
     if (data)
         XFree(data);
+    // A plug that says so only after its island took the focus is given
+    // the keyboard at the next look at the focus.
+    for (auto& entry : islands_)
+        if (entry.second.plug == plug && entry.second.plugTakesKeys != speaksXEmbed) {
+            entry.second.plugTakesKeys = speaksXEmbed;
+            lastFocus_ = nullptr;
+        }
     if (mapped)
         XMapWindow(display_, plug);
     else
@@ -1600,7 +1703,7 @@ void X11Backend::followFocusTopLevel(HWND focus) {
         return;
     // A plug inside the top-level keeps the focus it was given.
     for (const auto& entry : islands_)
-        if (entry.second.topLevel == top && entry.second.plug && entry.second.plug == current)
+        if (entry.second.topLevel == top && entry.second.plugTakesKeys && entry.second.plug == current)
             return;
     XSetInputFocus(display_, it->second.focus, RevertToParent, CurrentTime);
 }
@@ -1615,7 +1718,7 @@ void X11Backend::followFocus() {
     lastFocus_ = focus;
     for (auto& entry : islands_) {
         Island& i = entry.second;
-        const bool in = entry.first == focus && i.plug;
+        const bool in = entry.first == focus && i.plug && i.plugTakesKeys;
         if (in == i.plugFocused)
             continue;
         i.plugFocused = in;

@@ -9,10 +9,11 @@
 #include "core/worker_thread.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
+#include "support/Eventually.h"
+#include "support/ThreadState.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -288,17 +289,7 @@ HttpResponse served(const std::string& body, int status = 200, const char* reaso
     return r;
 }
 
-// Waits until the predicate holds; only a hang reaches the bound of a minute.
-template <class P>
-bool eventually(P predicate) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using testing_support::eventually;
 
 struct Answers {
     std::mutex mutex;
@@ -353,6 +344,7 @@ TEST(ContentProviderService, AFailedAddressIsRefusedWithoutARequestForTheRemembe
     testing_support::trustLoopback();
     TempUserFolders folders;
     LoopbackHttpServer server([](const HttpRequest&, int) { return served("gone", 404, "Not Found"); });
+    const std::vector<long> before = testing_support::threadsNamed("vnt_content");
     auto provider = newProvider();
     Messages messages;
     Answers answers;
@@ -375,7 +367,9 @@ TEST(ContentProviderService, AFailedAddressIsRefusedWithoutARequestForTheRemembe
     provider->requestStream(id, answers.callback("again"));
     ASSERT_EQ(2u, answers.size());
     EXPECT_EQ("again 2 " + VNT::getThreadName() + " ", answers.list[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The provider's worker was woken: once it waits again, it made no
+    // request.
+    ASSERT_TRUE(testing_support::eventuallyWaiting(testing_support::threadNamedSince(before, "vnt_content")));
     EXPECT_EQ(requests, server.requestCount());
 
     // A request made at once tries regardless and passes the server's error on.

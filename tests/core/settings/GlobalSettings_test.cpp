@@ -5,6 +5,7 @@
 #include "core/StandardOut.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/PathKinds.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,27 @@ TEST_F(GlobalSettingsTest, MissingOrMalformedFilesAreReportedAsInfo) {
         EXPECT_EQ(MessageType::Info, messages.list[0].type);
         EXPECT_EQ(row.message, messages.list[0].message);
     }
+}
+
+// Whatever stands where the settings file belongs, loading goes on at
+// once: only a regular file is read, and the rest is left where it is.
+TEST_F(GlobalSettingsTest, OnlyARegularFileIsReadAsTheSettings) {
+    TestSettings* item = TestSettings::singleton();
+    const std::string path = GlobalSettings::settingsFilePath();
+    for (const auto& c : testing_support::kPathKinds) {
+        item->number = 1;
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(path + ".fifo");
+        testing_support::makePathOfKind(path, c.kind,
+                                        "<vantor version=\"4\"><Item class=\"TestSettings\"><Properties>"
+                                        "<int name=\"Number\">5</int></Properties></Item></vantor>");
+        const bool returned = testing_support::returnsWithoutWaiting(
+            c.kind == testing_support::PathKind::LinkToFifo ? path + ".fifo" : path, [&] { root->loadState(); });
+        ASSERT_TRUE(returned) << c.what;
+        EXPECT_EQ(item->number, c.read ? 5 : 1) << c.what;
+    }
+    std::filesystem::remove_all(path);
+    std::filesystem::remove(path + ".fifo");
 }
 
 TEST_F(GlobalSettingsTest, ReferencesAreNotRestored) {

@@ -146,4 +146,24 @@ TEST(VerbWidget, RunsAnEnabledVerbAndIgnoresInputWithout) {
     EXPECT_EQ(none->handleInput(mouse(DOWN, 5, 5)).code, 0);
 }
 
+// The verbs of a window or a view go before the game's GUI and may be made
+// anew: the widget runs the verb its container holds under the name now.
+TEST(VerbWidget, FollowsTheVerbOfItsNameInItsContainer) {
+    VerbContainer container;
+    auto root = make<GuiRoot>();
+    auto* first = new CountingVerb(&container, "Jump");
+    auto w = make<VerbWidget>(first);
+    w->setParent(root.get());
+    delete first;
+    EXPECT_EQ(w->getVerb(), nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(w->handleInput(mouse(DOWN, 5, 5)).code, 0);
+    auto* second = new CountingVerb(&container, "Jump");
+    EXPECT_EQ(w->getVerb(), second);
+    EXPECT_TRUE(w->isEnabled());
+    w->handleInput(mouse(DOWN, 5, 5));
+    EXPECT_EQ(w->handleInput(mouse(UP, 5, 5)).code, 2);
+    EXPECT_EQ(second->runs, 1);
+}
+
 }  // namespace widget_test

@@ -8,6 +8,8 @@
 #include "network/SharedIds.h"
 
 #include "core/content/ContentProvider.h"
+#include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
 #include "script/LocalScript.h"
@@ -17,6 +19,8 @@
 #include "transport/peer/TransportPeer.h"
 #include "transport/plugins/Packet.h"
 #include "world/model/DataModel.h"
+#include "world/effects/Hint.h"
+#include "world/effects/Message.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
@@ -150,6 +154,34 @@ protected:
     }
 
     Instance* serverWorkspace() { return serverGame->getWorkspace(); }
+
+    // Gives the client's end its copies of the server's instances under the
+    // server's ids, as the server's own replicator of this client would.
+    void mirrorServerToClient() {
+        RecordingTransport serverTransport;
+        auto mirror = Instance::createInstance<ClientEnd>(address(2), &serverTransport);
+        mirror->setParent(serverGame.get());
+        BitStream dictionaries;
+        mirror->writeDictionaries(dictionaries);
+        std::vector<std::vector<std::uint8_t>> sent{
+            std::vector<std::uint8_t>(dictionaries.GetData(), dictionaries.GetData() + dictionaries.GetByteLength())};
+        releaseIds(clientGame.get());
+        claimIds(serverGame.get());
+        while (mirror->sendData()) {
+        }
+        sent.insert(sent.end(), serverTransport.sent.begin(), serverTransport.sent.end());
+        releaseIds(serverGame.get());
+        claimIds(clientGame.get());
+        for (std::vector<std::uint8_t>& bytes : sent) {
+            Packet packet;
+            packet.sender = address(2);
+            packet.data = bytes.data();
+            packet.lengthBytes = std::uint32_t(bytes.size());
+            packet.lengthBits = packet.lengthBytes * 8;
+            clientEnd->OnReceive(nullptr, &packet);
+        }
+        mirror->setParent(nullptr);
+    }
 
     RecordingTransport clientTransport;
     std::shared_ptr<DataModel> serverGame, clientGame;
@@ -481,4 +513,169 @@ TEST_F(ClientProxyTest, AHostileClientIsHeldToItsLimits) {
     // A change after a send queues again.
     part->setPosition(V3D::Vector3(0, 5, 0));
     EXPECT_EQ(clientEnd->queuedItemCount(), 1u);
+}
+
+namespace {
+
+std::size_t childrenNamed(Instance* parent, const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& child : *parent->getChildren())
+        n += child->getName() == name;
+    return n;
+}
+
+std::size_t linesContaining(const Messages& messages, const std::string& text) {
+    std::size_t n = 0;
+    for (const auto& m : messages.lines)
+        n += m.message.find(text) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+// A client that makes new instances in a flood gets a burst of them and
+// then a steady rate on the server; the rest are read and dropped, and the
+// refusal is logged once for the connection.
+TEST_F(ClientProxyTest, AClientsNewInstancesAreHeldToARate) {
+    using Network::CreationAllowance;
+    double now = 50.0;
+    proxy->setClock([&now] { return now; });
+    Messages messages;
+    const std::size_t burst = static_cast<std::size_t>(CreationAllowance::burstInstances);
+    const std::size_t perSecond = static_cast<std::size_t>(CreationAllowance::instancesPerSecond);
+    const struct {
+        const char* what;
+        double secondsBefore;
+        std::size_t made;
+        std::size_t reached;  // parts named "Flood" on the server afterwards
+    } cases[] = {
+        {"a flood at once gets the burst", 0.0, burst + 150, burst},
+        {"more in the same instant get nothing", 0.0, 10, burst},
+        {"a second later, a second's worth", 1.0, 3 * perSecond, burst + perSecond},
+        {"a clock going back gives nothing", -5.0, 5, burst + perSecond},
+        {"a long pause refills the burst, no more", 1000.0, burst + 20, 2 * burst + perSecond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now += c.secondsBefore;
+        for (std::size_t i = 0; i < c.made; ++i) {
+            auto part = Instance::createInstance<PartInstance>();
+            part->setName("Flood");
+            part->setParent(clientGame->getWorkspace());
+        }
+        pump();
+        EXPECT_EQ(childrenNamed(serverWorkspace(), "Flood"), c.reached);
+        EXPECT_FALSE(proxy->getRemoveFlag());
+    }
+    EXPECT_EQ(linesContaining(messages, "makes new instances faster than"), 1u);
+    EXPECT_EQ(linesContaining(messages, "Replication illegal instance"), 0u);
+
+    // A refused model's part names it as its parent: the part is made (the
+    // allowance has room again) but reaches no place in the server's tree.
+    now += 1000.0;
+    for (std::size_t i = 0; i < burst; ++i)
+        Instance::createInstance<PartInstance>()->setParent(clientGame->getWorkspace());
+    auto model = Instance::createInstance<ModelInstance>();
+    model->setName("Refused");
+    model->setParent(clientGame->getWorkspace());
+    pump();
+    now += 1.0;
+    auto inside = Instance::createInstance<PartInstance>();
+    inside->setName("Inside");
+    inside->setParent(model.get());
+    pump();
+    EXPECT_FALSE(serverWorkspace()->findFirstChild("Refused"));
+    EXPECT_FALSE(serverWorkspace()->findFirstChild("Inside", true));
+    EXPECT_FALSE(proxy->getRemoveFlag());
+}
+
+namespace {
+
+// Every property of an instance as text, and its parent: what a refused
+// change must leave as it was.
+std::vector<std::string> stateOf(Instance* instance) {
+    std::vector<std::string> state;
+    for (const Reflection::PropertyDescriptor* property : instance->getDescriptor().properties)
+        state.push_back(property->getName().toString() + "=" + property->toString(instance));
+    state.push_back(instance->getParent() ? instance->getParent()->getName() : "no parent");
+    return state;
+}
+
+}  // namespace
+
+// A client changes no Script and no Message of the server's, whatever it
+// sends: a property, a move, a removal, or the instance again under its id.
+TEST_F(ClientProxyTest, AClientChangesNoScriptOrMessageOfTheServers) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Instance>()> make;  // the server's instance
+        std::function<void(Instance*)> act;               // on the client's copy
+    };
+    auto script = [] { return newScript("", "print('guard')"); };
+    auto local = [] { return newScript("", "print('guard')", "", true); };
+    auto message = [] {
+        auto m = Instance::createInstance<Message>();
+        m->setText("hello");
+        return std::shared_ptr<Instance>(m);
+    };
+    auto hint = [] {
+        auto h = Instance::createInstance<Hint>();
+        h->setText("hello");
+        return std::shared_ptr<Instance>(h);
+    };
+    Instance* clientLighting = clientEnd->getGlobals().front().get();
+    const Case cases[] = {
+        {"a script enabled", script, [](Instance* c) { static_cast<Script*>(c)->setDisabled(false); }},
+        {"a script given another known source", script,
+         [](Instance* c) { static_cast<Script*>(c)->setSource("print('known')"); }},
+        {"a script renamed", script, [](Instance* c) { c->setName("Renamed"); }},
+        {"a script moved to the Lighting", script, [&](Instance* c) { c->setParent(clientLighting); }},
+        {"a script removed", script, [](Instance* c) { c->setParent(nullptr); }},
+        {"a script removed and sent again enabled", script,
+         [&](Instance* c) {
+             c->setParent(nullptr);
+             static_cast<Script*>(c)->setDisabled(false);
+             c->setParent(clientGame->getWorkspace());
+         }},
+        {"a local script removed", local, [](Instance* c) { c->setParent(nullptr); }},
+        {"a message given a new text", message, [](Instance* c) { static_cast<Message*>(c)->setText("hacked"); }},
+        {"a message removed", message, [](Instance* c) { c->setParent(nullptr); }},
+        {"a hint given a new text", hint, [](Instance* c) { static_cast<Hint*>(c)->setText("hacked"); }},
+    };
+    std::vector<std::shared_ptr<Instance>> onServer;
+    std::vector<std::vector<std::string>> before;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        onServer.push_back(cases[i].make());
+        onServer.back()->setName("Target" + std::to_string(i));
+        onServer.back()->setParent(serverWorkspace());
+        before.push_back(stateOf(onServer.back().get()));
+    }
+    auto part = Instance::createInstance<PartInstance>();
+    part->setName("Part");
+    part->setParent(serverWorkspace());
+    mirrorServerToClient();
+
+    std::shared_ptr<Instance> clientPart = clientGame->getWorkspace()->findFirstChild("Part");
+    ASSERT_TRUE(clientPart);
+    Messages messages;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::shared_ptr<Instance> copy = clientGame->getWorkspace()->findFirstChild("Target" + std::to_string(i));
+        ASSERT_TRUE(copy) << cases[i].what;
+        cases[i].act(copy.get());
+        // The client's other changes go on being applied.
+        clientPart->setName("Part" + std::to_string(i));
+        pump();
+        EXPECT_EQ(stateOf(onServer[i].get()), before[i]) << cases[i].what;
+        EXPECT_EQ(part->getName(), "Part" + std::to_string(i)) << cases[i].what;
+        EXPECT_FALSE(proxy->getRemoveFlag()) << cases[i].what;
+    }
+    // One line for the client, naming the first refused instance.
+    std::size_t refusals = 0;
+    for (const StandardOutMessage& m : messages.lines)
+        if (m.message.find("may not change") != std::string::npos) {
+            ++refusals;
+            EXPECT_EQ(m.type, MessageType::Warning);
+            EXPECT_NE(m.message.find("127.0.0.1:1 may not change Script \"Target0\""), std::string::npos) << m.message;
+        }
+    EXPECT_EQ(refusals, 1u);
 }

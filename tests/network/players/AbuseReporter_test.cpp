@@ -4,16 +4,16 @@
 #include "network/players/Player.h"
 
 #include "support/LoopbackHttpServer.h"
+#include "support/ThreadState.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 using namespace VNT;
 using VNT::Network::AbuseReport;
@@ -145,16 +145,19 @@ TEST(AbuseReporter, GoingAwayNeitherWaitsForAPostNorPostsWhatWaits) {
         return HttpResponse();
     });
     PrintedMessages messages;
+    const std::vector<long> before = testing_support::threadsNamed("vnt_abusereporter");
     auto reporter = std::make_unique<AbuseReporter>(server.url("/r"));
     reporter->add(report(0, "slow"), {});
     reporter->add(report(0, "waiting"), {});
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+    const long worker = testing_support::threadNamedSince(before, "vnt_abusereporter");
+    ASSERT_NE(worker, 0);
     reporter.reset();
     EXPECT_TRUE(messages.of(MessageType::Info).empty()) << "the post ended before the reporter went";
     answer = true;
-    // The post under way ends on the worker's time; the waiting one is
-    // never sent.
+    // The post under way ends on the worker's time, and then the worker
+    // ends; the waiting one is never sent.
     ASSERT_TRUE(waitUntil([&] { return messages.of(MessageType::Info).size() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return !testing_support::threadListed(worker); }));
     EXPECT_EQ(server.requestCount(), 1u);
 }

@@ -221,6 +221,23 @@ TEST_F(PlayerCharacter, TheSpawnerPlacesTheCharacterWhenTheGameHasOne) {
     EXPECT_GE(head.y, 99);
 }
 
+// Without spawn locations every character would drop onto the same point:
+// each new one starts beside the others, never inside one.
+TEST_F(PlayerCharacter, CharactersWithoutSpawnLocationsStartApart) {
+    ServiceProvider::create<SpawnerService>(game.get());
+    std::vector<std::shared_ptr<Player>> players{player, newPlayer(6), newPlayer(7)};
+    for (std::size_t i = 1; i < players.size(); ++i)
+        players[i]->setParent(game->ServiceProvider::create<Players>());
+    for (const auto& p : players)
+        p->LoadCharacter(false);
+    for (std::size_t i = 0; i < players.size(); ++i)
+        for (std::size_t j = i + 1; j < players.size(); ++j) {
+            const V3D::Vector3 a = Humanoid::findHead(players[i]->getCharacter())->getPosition();
+            const V3D::Vector3 b = Humanoid::findHead(players[j]->getCharacter())->getPosition();
+            EXPECT_GE(std::hypot(a.x - b.x, a.z - b.z), 4.0f) << i << " and " << j;
+        }
+}
+
 TEST_F(PlayerCharacter, SkinDocumentWinsOverBodyColorsDocument) {
     for (const char* appearance :
          {"vntasset://blueSkin.vntm;vntasset://redTorso.vntm", "vntasset://redTorso.vntm;vntasset://blueSkin.vntm"}) {

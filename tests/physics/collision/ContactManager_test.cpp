@@ -89,14 +89,19 @@ TEST(ContactManager, PrimitivesTakeTheCellsOfTheirLevel) {
     EXPECT_EQ(brick->cellBox.low[0], -1);
     EXPECT_EQ(brick->cellBox.high[0], 0);
 
-    // The level never changes after insertion, not even after a resize.
-    brick->setSize(V3D::Vector3(500, 1, 500));
+    // A resize keeps the level while the cells stay within
+    // kMaxMovedCells; past them the part enters at the level it would
+    // choose.
+    brick->setSize(V3D::Vector3(100, 1, 50));
     EXPECT_EQ(SpatialHash::levelOf(brick), 0);
-    EXPECT_EQ(s.world.getNumHashNodes(), 64 * 2 * 64);
+    EXPECT_EQ(s.world.getNumHashNodes(), 14 * 2 * 8);
+    brick->setSize(V3D::Vector3(500, 1, 500));
+    EXPECT_EQ(SpatialHash::levelOf(brick), 3);
+    EXPECT_EQ(s.world.getNumHashNodes(), 8 * 2 * 8);
 
     Primitive* plate = s.add(V3D::Vector3(512, 1, 512), V3D::Vector3(0, -100, 0), Geometry::BLOCK, true);
     EXPECT_EQ(SpatialHash::levelOf(plate), 2);
-    EXPECT_EQ(s.world.getNumHashNodes(), 64 * 2 * 64 + 18 * 1 * 18);
+    EXPECT_EQ(s.world.getNumHashNodes(), 8 * 2 * 8 + 18 * 1 * 18);
     EXPECT_GT(s.world.getMaxBucketSize(), 0);
 
     s.world.removePrimitive(brick);
@@ -239,6 +244,47 @@ TEST(ContactManager, CoarseAndFineEntriesPairBothWays) {
     EXPECT_LT(t.cm()->getSpatialHash()->countNodes(), nodes);
     t.world.removePrimitive(big);
     EXPECT_EQ(t.cm()->getSpatialHash()->countNodes(), 0);
+}
+
+// A part keeps its level as it moves until a move would give it more than
+// kMaxMovedCells cells there: a rod turned across the diagonals would cover
+// some 1,300 cells of 8 studs. It then enters afresh at the level its
+// extents choose (never a finer one), keeps the contacts its new cells
+// still give, ends the others and makes those its new cells give.
+TEST(ContactManager, APartTurnedAcrossManyCellsEntersAtACoarserLevel) {
+    Scene s;
+    const V3D::Vector3 centre(0, 4, 4);
+    Primitive* rod = s.add(V3D::Vector3(400, 1, 1), centre);
+    Primitive* onTheRod = s.add(V3D::Vector3(4, 1, 2), V3D::Vector3(190, 4, 4));
+    Primitive* onTheDiagonal = s.add(V3D::Vector3(4, 1, 2), V3D::Vector3(100, 4, -96));
+    ASSERT_EQ(SpatialHash::levelOf(rod), 0);
+    const float quarter = 0.7853982f;
+    const struct {
+        const char* name;
+        V3D::Matrix3 turn;
+        bool coarser;  // than level 0
+        bool touchesOnTheRod, touchesOnTheDiagonal;
+    } cases[] = {
+        {"along x", V3D::Matrix3::identity(), false, true, false},
+        {"tilted up a little", V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 0.1f), false, true, false},
+        {"across the diagonal", V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), quarter), true, false, true},
+        {"back along x", V3D::Matrix3::identity(), true, true, false},
+    };
+    for (const auto& c : cases) {
+        rod->setCoordinateFrame(V3D::CoordinateFrame(c.turn, centre));
+        const int level = SpatialHash::levelOf(rod);
+        EXPECT_EQ(level > 0, c.coarser) << c.name;
+        EXPECT_LE(rod->cellBox.count(), c.coarser ? SpatialHash::kMaxCells : SpatialHash::kMaxMovedCells) << c.name;
+        EXPECT_EQ(rod->cellBox, SpatialHash::cellRange(rod->getFastFuzzyExtents(), level)) << c.name;
+        EXPECT_EQ(Primitive::getContact(rod, onTheRod) != nullptr, c.touchesOnTheRod) << c.name;
+        EXPECT_EQ(Primitive::getContact(rod, onTheDiagonal) != nullptr, c.touchesOnTheDiagonal) << c.name;
+    }
+    EXPECT_EQ(s.world.getNumContacts(), 1);
+    s.world.removePrimitive(rod);
+    s.world.removePrimitive(onTheRod);
+    s.world.removePrimitive(onTheDiagonal);
+    EXPECT_EQ(s.cm()->getSpatialHash()->countNodes(), 0);
+    EXPECT_EQ(s.world.getNumHashNodes(), 0);
 }
 
 TEST(ContactManager, ContactKindFollowsTheShapes) {

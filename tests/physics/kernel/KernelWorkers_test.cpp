@@ -1,7 +1,10 @@
 #include "physics/kernel/KernelWorkers.h"
 
+#include "physics/FloatMode.h"
+#include "physics/kernel/FlushDenormals.h"
 #include "physics/kernel/Kernel.h"
 #include "platform/crash/ThreadSignalStack.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -84,26 +87,28 @@ namespace {
 // A stack overflow in a part on a helper still leaves a crash dump: each
 // helper runs on an alternate signal stack of its own. The caller's thread
 // (set up by the program's start, not here) may take any chunk, so only the
-// chunks the helpers took are looked at.
+// chunks the helpers took are looked at; the caller's first chunk waits
+// until a helper has taken one.
 TEST(KernelWorkers, HelpersRunOnTheirOwnSignalStack) {
     KernelWorkers workers(4);
     const std::thread::id caller = std::this_thread::get_id();
-    int onHelpers = 0;
-    for (int run = 0; run < 50 && onHelpers == 0; ++run) {
-        std::vector<int> covered(64, -1);
-        workers.run(64, [&covered, caller](int begin, int end) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            if (std::this_thread::get_id() == caller)
-                return;
-            for (int i = begin; i < end; ++i)
-                covered[static_cast<std::size_t>(i)] = crash::ThreadSignalStack::coversCallingThread() ? 1 : 0;
-        });
-        for (int c : covered) {
-            EXPECT_NE(c, 0);
-            onHelpers += c == 1 ? 1 : 0;
+    std::vector<int> covered(64, -1);
+    std::atomic<bool> helperIn{false};
+    workers.run(64, [&covered, &helperIn, caller](int begin, int end) {
+        if (std::this_thread::get_id() == caller) {
+            testing_support::eventually([&] { return helperIn.load(); });
+            return;
         }
+        for (int i = begin; i < end; ++i)
+            covered[static_cast<std::size_t>(i)] = crash::ThreadSignalStack::coversCallingThread() ? 1 : 0;
+        helperIn = true;
+    });
+    int onHelpers = 0;
+    for (int c : covered) {
+        EXPECT_NE(c, 0);
+        onHelpers += c == 1 ? 1 : 0;
     }
-    EXPECT_GT(onHelpers, 0) << "no helper took a chunk in 50 runs";
+    EXPECT_GT(onHelpers, 0) << "no helper took a chunk";
 }
 
 // A helper the system holds back in the middle of a chunk keeps the run
@@ -116,13 +121,21 @@ TEST(KernelWorkers, AHeldBackHelperHoldsOnlyTheChunkItIsIn) {
     int held = 0;
     for (int run = 0; run < 3; ++run) {
         std::vector<std::atomic<int>> visits(static_cast<std::size_t>(n));
-        std::atomic<int> onHelper{0};
+        std::atomic<int> onHelper{0}, onCaller{0};
         std::atomic<bool> heldOnce{false};
         workers.run(n, [&](int begin, int end) {
+            // The helper's first chunk holds until the caller has taken
+            // every other one, and the caller starts once the helper holds
+            // it, however the threads are scheduled; only a helper that
+            // never comes or a caller that leaves chunks to the helper
+            // reaches a bound.
             if (std::this_thread::get_id() != caller) {
                 onHelper += end - begin;
                 if (!heldOnce.exchange(true))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    testing_support::eventually([&] { return onCaller.load() >= n - (end - begin); });
+            } else {
+                testing_support::eventually([&] { return heldOnce.load(); });
+                onCaller += end - begin;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             for (int i = begin; i < end; ++i)
@@ -194,14 +207,13 @@ TEST(KernelWorkers, UsageCountsRunsChunksAndTheCallersWait) {
             // that time, however the threads were scheduled before.
             if (std::this_thread::get_id() != caller) {
                 if (!held.exchange(true)) {
-                    while (callerChunks.load() < n - 1)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    testing_support::eventually([&] { return callerChunks.load() >= n - 1; });
                     std::this_thread::sleep_for(hold);
                 }
                 return;
             }
-            // Slow enough that the helper wakes and takes a chunk.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // The caller starts once the helper has taken a chunk.
+            testing_support::eventually([&] { return held.load(); });
             ++callerChunks;
         });
         helperHeld = held.load();
@@ -216,3 +228,24 @@ TEST(KernelWorkers, UsageCountsRunsChunksAndTheCallersWait) {
 }
 
 }  // namespace
+
+// Every chunk computes in the kernel's floating-point mode, whichever thread
+// takes it (the caller's included), and the caller has its own mode back
+// after the run.
+TEST(KernelWorkers, EveryChunkComputesInTheKernelsMode) {
+    const unsigned int callerMode = 0x1f80u;
+    for (int threads : {1, 4}) {
+        KernelWorkers workers(threads);
+        const test::FloatControlScope caller(callerMode);
+        for (int run = 0; run < 20; ++run) {
+            std::vector<int> on(64, -1);
+            workers.run(64, [&on](int begin, int end) {
+                for (int i = begin; i < end; ++i)
+                    on[static_cast<std::size_t>(i)] = FlushDenormals::isOn() ? 1 : 0;
+            });
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(1, on[static_cast<std::size_t>(i)]) << threads << " threads, run " << run << ", index " << i;
+            ASSERT_EQ(callerMode, test::floatControl()) << threads << " threads, run " << run;
+        }
+    }
+}

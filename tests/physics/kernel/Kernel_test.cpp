@@ -1,5 +1,7 @@
+#include "physics/FloatMode.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Connector.h"
+#include "physics/kernel/FlushDenormals.h"
 #include "physics/kernel/Kernel.h"
 #include "physics/kernel/Point.h"
 #include "physics/kernel/SimBody.h"
@@ -42,6 +44,32 @@ TEST(Kernel, ThrottledStepComputesOnlyWhatMayNotBeSkipped) {
     EXPECT_EQ(required.kernelIndex, 0);
     k.removeConnector(&required);
     k.removeRealTimeConnector(&realTime);
+}
+
+// A kernel step, also one of funny physics, computes its connectors in the
+// kernel's floating-point mode and gives the caller its own mode back.
+TEST(Kernel, AStepComputesInTheKernelsModeAndGivesTheCallersBack) {
+    struct ModeConnector : Connector {
+        int calls = 0;
+        int callsInMode = 0;
+        void computeForce(float, bool) override {
+            ++calls;
+            callsInMode += FlushDenormals::isOn() ? 1 : 0;
+        }
+    };
+    for (unsigned int callerMode : {0x1f80u, 0x1f80u | test::kRoundTowardZero}) {
+        const test::FloatControlScope caller(callerMode);
+        Kernel k(nullptr);
+        ModeConnector c;
+        k.insertConnector(&c);
+        k.step(0, 0, false, false);
+        EXPECT_EQ(19, c.calls);
+        EXPECT_EQ(19, c.callsInMode);
+        EXPECT_EQ(callerMode, test::floatControl()) << std::hex << callerMode;
+        k.step(8, 1, false, true);
+        EXPECT_EQ(callerMode, test::floatControl()) << std::hex << callerMode << ", funny physics";
+        k.removeConnector(&c);
+    }
 }
 
 TEST(Kernel, SharedPoints) {

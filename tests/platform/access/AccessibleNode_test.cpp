@@ -11,6 +11,7 @@
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/comctl/tab/TabMessages.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
 #include "platform/editor/CodeEditWindow.h"
 #include "platform/editor/EditorMessages.h"
@@ -59,6 +60,9 @@ TEST_F(AccessibleWindows, ControlsAnswerByTheirClass) {
     const HWND label = make("Static", 0, RECT{100, 40, 200, 60}, 4, "Name:");
     const HWND off = make("Button", BS_PUSHBUTTON, RECT{10, 70, 90, 94}, 5, "Off");
     const HWND marked = make("Button", BS_PUSHBUTTON, RECT{10, 100, 90, 124}, 6, "&Fish && Chips...");
+    const HWND radio = make("Button", BS_AUTORADIOBUTTON, RECT{10, 130, 90, 150}, 7, "Near");
+    const HWND mixed = make("Button", BS_AUTO3STATE, RECT{10, 160, 90, 180}, 8, "Some");
+    SendMessage(mixed, BM_SETCHECK, BST_INDETERMINATE, 0);
     EnableWindow(off, FALSE);
     SetFocus(edit);
 
@@ -75,9 +79,29 @@ TEST_F(AccessibleWindows, ControlsAnswerByTheirClass) {
          Role::PushButton,
          "OK",
          {State::Enabled, State::Showing, State::Focusable},
-         {State::Checked, State::Focused},
+         {State::Checked, State::Checkable, State::Focused},
          {"click"}},
-        {"a checked box", grid, Role::CheckBox, "Grid", {State::Checked, State::Enabled}, {}, {"click"}},
+        {"a checked box",
+         grid,
+         Role::CheckBox,
+         "Grid",
+         {State::Checkable, State::Checked, State::Enabled},
+         {},
+         {"click"}},
+        {"an unchecked radio button",
+         radio,
+         Role::RadioButton,
+         "Near",
+         {State::Checkable},
+         {State::Checked},
+         {"click"}},
+        {"a box checked in part",
+         mixed,
+         Role::CheckBox,
+         "Some",
+         {State::Checkable, State::Indeterminate},
+         {State::Checked},
+         {"click"}},
         {"a focused edit", edit, Role::Text, "", {State::Focused, State::Editable, State::SingleLine}, {}, {}},
         {"a label", label, Role::Label, "Name:", {State::Visible, State::Showing}, {State::Focusable}, {}},
         {"a button with a mnemonic", marked, Role::PushButton, "Fish & Chips...", {State::Enabled}, {}, {"click"}},
@@ -349,6 +373,65 @@ TEST_F(AccessibleWindows, SelectionMovesAreHeard) {
     EXPECT_EQ(focus(list), std::vector<LONG>{2});
     EXPECT_EQ(AccessibleNode::ofWindow(list).children()[1].name(), "Run");
 
+    setWinEventSink(nullptr);
+    heardEvents = nullptr;
+}
+
+// A tab control's tabs are page tabs: named, the chosen one selected; a
+// client chooses one as a click does (the parent may refuse, then hears the
+// change), and the choice is heard. A check box's change is heard too.
+TEST_F(AccessibleWindows, TabsArePageTabsAndChecksAreHeard) {
+    std::vector<HeardEvent> heard;
+    heardEvents = &heard;
+    setWinEventSink(&hearEvent);
+    const auto heardFrom = [&](HWND from, DWORD event) {
+        std::vector<LONG> ids;
+        for (const HeardEvent& e : heard)
+            if (e.hwnd == from && e.event == event)
+                ids.push_back(e.childId);
+        return ids;
+    };
+    const HWND tabs = make(WC_TABCONTROL, 0, RECT{0, 0, 300, 200});
+    int at = 0;
+    for (const char* text : {"&Toolbars", "Commands", "Options"}) {
+        TCITEM item;
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(text);
+        SendMessage(tabs, TCM_INSERTITEM, static_cast<WPARAM>(at++), reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessage(tabs, TCM_SETCURSEL, 0, 0);
+    const AccessibleNode list = AccessibleNode::ofWindow(tabs);
+    EXPECT_EQ(list.role(), Role::PageTabList);
+    EXPECT_EQ(names(list.children()), (std::vector<std::string>{"Toolbars", "Commands", "Options"}));
+    for (const AccessibleNode& tab : list.children()) {
+        EXPECT_EQ(tab.role(), Role::PageTab) << tab.name();
+        EXPECT_EQ(tab.actions(), std::vector<std::string>{"activate"}) << tab.name();
+        EXPECT_EQ(tab.states().has(State::Selected), tab.name() == "Toolbars") << tab.name();
+        EXPECT_GT(tab.extents().width, 0) << tab.name();
+    }
+    EXPECT_EQ(names(list.selectedChildren()), std::vector<std::string>{"Toolbars"});
+
+    // The parent refuses: nothing changes.
+    parent.answerNotify = [](const NMHDR& header) { return header.code == TCN_SELCHANGING ? 1 : 0; };
+    EXPECT_FALSE(list.children()[2].runAction(0));
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 0);
+    // It lets go: the tab is chosen, the parent hears of it, and so does
+    // the bridge (the tab's number).
+    parent.answerNotify = nullptr;
+    heard.clear();
+    EXPECT_TRUE(list.children()[2].runAction(0));
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(parent.notifications.back(), TCN_SELCHANGE);
+    EXPECT_EQ(heardFrom(tabs, EVENT_OBJECT_SELECTION), std::vector<LONG>{3});
+    EXPECT_TRUE(AccessibleNode::fromPath(list.path() + "_2").states().has(State::Selected));
+
+    // A check's change is heard as a state change of the box, once.
+    const HWND box = make("Button", BS_AUTOCHECKBOX, RECT{0, 210, 100, 230}, 3, "Grid");
+    heard.clear();
+    SendMessage(box, BM_CLICK, 0, 0);
+    SendMessage(box, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(heardFrom(box, EVENT_OBJECT_STATECHANGE), std::vector<LONG>{CHILDID_SELF});
+    EXPECT_TRUE(AccessibleNode::ofWindow(box).states().has(State::Checked));
     setWinEventSink(nullptr);
     heardEvents = nullptr;
 }

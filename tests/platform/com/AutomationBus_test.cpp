@@ -32,6 +32,7 @@ const InterfaceInfo& IEcho() {
             {4, "Count", MemberKind::PropertyGet, {}, ParamType::Long},
             {5, "Nest", MemberKind::Method, {{"depth", ParamType::Long}}, ParamType::SafeArray},
             {6, "Big", MemberKind::Method, {{"bytes", ParamType::Long}}, ParamType::Bstr},
+            {7, "Result", MemberKind::Method, {{"which", ParamType::Long}}, ParamType::Variant},
         }};
     return table;
 }
@@ -84,8 +85,52 @@ protected:
             result->vt = VT_BSTR;
             result->bstrVal = SysAllocStringUtf8(std::string(static_cast<std::size_t>(args[0].lVal), 'x'));
             return S_OK;
+        case 7: return result7(args[0].lVal, result);
         }
         return DISP_E_MEMBERNOTFOUND;
+    }
+
+    // The results a script's answer may hold: 0 nil, 1 a number, 2 a text,
+    // 3 a table, 4 an object a script returns (no automation object: empty),
+    // 5 a table holding nil and an object, 6 an automation object.
+    static HRESULT result7(LONG which, VARIANT* result) {
+        const auto number = [](VARIANT* v, double d) {
+            v->vt = VT_R8;
+            v->dblVal = d;
+        };
+        const auto list = [](VARIANT* v, ULONG count) {
+            v->vt = VT_ARRAY | VT_VARIANT;
+            v->parray = SafeArrayCreateVector(VT_VARIANT, 0, count);
+            return v->parray->pvData;
+        };
+        switch (which) {
+        case 0: result->vt = VT_NULL; break;
+        case 1: number(result, 42); break;
+        case 2:
+            result->vt = VT_BSTR;
+            result->bstrVal = SysAllocStringUtf8("x");
+            break;
+        case 3: {
+            VARIANT* items = list(result, 2);
+            number(&items[0], 1);
+            items[1].vt = VT_BSTR;
+            items[1].bstrVal = SysAllocStringUtf8("y");
+            break;
+        }
+        case 4: result->vt = VT_EMPTY; break;
+        case 5: {
+            VARIANT* items = list(result, 3);
+            number(&items[0], 1);
+            items[1].vt = VT_NULL;
+            items[2].vt = VT_EMPTY;
+            break;
+        }
+        case 6:
+            result->vt = VT_DISPATCH;
+            result->punkVal = make();
+            break;
+        }
+        return S_OK;
     }
 
 public:
@@ -153,6 +198,13 @@ protected:
     // The same with the parameters built by the caller (the call takes them).
     std::string callWith(GDBusConnection* from, const std::string& path, const char* interface, const char* method,
                          GVariant* args) {
+        return callWithTimeout(from, path, interface, method, args, 60000);
+    }
+
+    // The same, waiting at most timeoutMs for the answer (a call that gets
+    // none answers with GLib's timeout error).
+    std::string callWithTimeout(GDBusConnection* from, const std::string& path, const char* interface,
+                                const char* method, GVariant* args, int timeoutMs) {
         std::atomic<bool> done{false};
         std::string answer;
         const std::string destination = server->uniqueName();
@@ -160,7 +212,7 @@ protected:
             GError* error = nullptr;
             GVariant* reply =
                 g_dbus_connection_call_sync(from, destination.c_str(), path.c_str(), interface, method, args, nullptr,
-                                            G_DBUS_CALL_FLAGS_NONE, 60000, nullptr, &error);
+                                            G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
             if (reply) {
                 gchar* text = g_variant_print(reply, FALSE);
                 answer = text;
@@ -209,6 +261,33 @@ TEST_F(Bus, MembersTakeTypedParametersAndTrailingOptionalVariantsTogether) {
     const std::string made = pathIn(call(client, echo, "org.vantor.IEcho", "Make"));
     EXPECT_EQ(made, "/org/vantor/Automation/object/2");
     EXPECT_EQ(server->liveObjects(), 2u);
+}
+
+// Every result is answered, the ones without a value (nil, an object a
+// script returns) as a marker byte, through the member and through Invoke.
+TEST_F(Bus, EveryResultIsAnswered) {
+    const std::string echo = create();
+    // Whole answers, but for the object's: a new path each time.
+    const char* const results[] = {
+        "((1, <byte 0x00>),)",
+        "((5, <42.0>),)",
+        "((8, <'x'>),)",
+        "((8204, <[(uint16 5, <1.0>), (8, <'y'>)]>),)",
+        "((0, <byte 0x00>),)",
+        "((8204, <[(uint16 5, <1.0>), (1, <byte 0x00>), (0, <byte 0x00>)]>),)",
+        "((9, <objectpath '/org/vantor/Automation/object/",
+    };
+    for (int which = 0; which < 7; ++which) {
+        const std::string n = std::to_string(which);
+        const std::string direct = call(client, echo, "org.vantor.IEcho", "Result", ("(" + n + ",)").c_str());
+        const std::string late =
+            call(client, echo, "org.vantor.Automation.Dispatch", "Invoke", ("(7, [(uint16 3, <" + n + ">)])").c_str());
+        EXPECT_EQ(direct.substr(0, std::strlen(results[which])), results[which]) << which;
+        EXPECT_EQ(late.substr(0, std::strlen(results[which])), results[which]) << which;
+    }
+    // What travels back as an argument comes in as it went.
+    EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Echo", "('t', [(uint16 1, <byte 0>), (0, <byte 0>)])"),
+              "([(8, <'t'>), (1, <byte 0x00>), (0, <byte 0x00>)],)");
 }
 
 TEST_F(Bus, BadCallsAnswerErrorsAndRunNothing) {
@@ -300,6 +379,46 @@ TEST_F(Bus, AnswersPastTheBusBoundsAreErrorsAndTheConnectionStays) {
     EXPECT_EQ(callWith(client, echo, "org.vantor.IEcho", "Echo", nested(20)),
               "error org.vantor.Automation.Error 0x8007000E IEcho: arrays nested too deeply");
     EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count"), "(1,)");
+}
+
+// Messages the bus lets through but GLib cannot decode: an a(qv) nested
+// past the bus's own limit (the bus cuts its sender off), and a (qv) whose
+// value is variants holding arrays 31 deep, which passes the bus and is
+// past what GLib reads. Neither costs the server its connection: the
+// sender gets an error or no answer, and the server's objects answer the
+// next caller.
+TEST_F(Bus, AMessageTheServerCannotDecodeLeavesItsConnectionUp) {
+    const std::string echo = create();
+    const auto nestedArrays = [](int depth) {
+        GVariant* value = g_variant_new("(qv)", guint16(VT_I4), g_variant_new_int32(1));
+        for (int i = 1; i < depth; ++i) {
+            GVariant* list = g_variant_new_array(G_VARIANT_TYPE("(qv)"), &value, 1);
+            value = g_variant_new("(qv)", guint16(VT_ARRAY | VT_VARIANT), list);
+        }
+        return g_variant_new("(s@a(qv))", "t", g_variant_new_array(G_VARIANT_TYPE("(qv)"), &value, 1));
+    };
+    const auto variantsOfArrays = [](int depth) {
+        GVariant* inner = g_variant_new_int32(1);
+        for (int i = 0; i < depth; ++i)
+            inner = g_variant_new_variant(g_variant_new_array(nullptr, &inner, 1));
+        GVariant* value = g_variant_new("(qv)", guint16(VT_I4), inner);
+        return g_variant_new("(s@a(qv))", "t", g_variant_new_array(G_VARIANT_TYPE("(qv)"), &value, 1));
+    };
+    struct Case {
+        const char* name;
+        GVariant* args;
+    };
+    const Case cases[] = {{"a(qv) 22 deep", nestedArrays(22)}, {"variants of arrays 31 deep", variantsOfArrays(31)}};
+    for (const Case& c : cases) {
+        GDBusConnection* hostile = connect();
+        const std::string answer = callWithTimeout(hostile, echo, "org.vantor.IEcho", "Echo", c.args, 2000);
+        EXPECT_EQ(answer.rfind("error ", 0), 0u) << c.name << ": " << answer;
+        close(hostile);
+        GDBusConnection* next = connect();
+        EXPECT_EQ(call(next, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.name;
+        close(next);
+        EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.name;
+    }
 }
 
 TEST_F(Bus, ReleaseUnexportsTheObjectAndOnlyItsHolderMayRelease) {

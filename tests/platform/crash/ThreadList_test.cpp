@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -57,8 +58,17 @@ TEST(ThreadList, ListsTheThreadsAndReadsWhatEachBlocks) {
 
     done = true;
     worker.join();
-    const std::vector<long> after = threadsNow();
-    EXPECT_EQ(std::find(after.begin(), after.end(), tid.load()), after.end());
+    // The kernel drops a joined thread's entry a little after the join
+    // returns: wait for it to go; only a thread that stays listed reaches
+    // the bound.
+    const auto listed = [&] {
+        const std::vector<long> now = threadsNow();
+        return std::find(now.begin(), now.end(), tid.load()) != now.end();
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (listed() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(listed()) << "the joined thread " << tid.load() << " is still listed";
 }
 
 }  // namespace

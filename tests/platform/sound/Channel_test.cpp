@@ -221,10 +221,13 @@ TEST_F(LoopCount, OpenAlEndsAfterThePlayInProgressWhenTheCountDrops) {
         }
         EXPECT_EQ(FMOD_OK, channel->setLoopCount(0)) << c.name;
         if (c.pausedMeanwhile) {
-            for (int i = 0; i < 60; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                system->update();
-            }
+            // A channel that plays meanwhile marks the audio clock: once it
+            // has played 0.6 s, the dropped channel, had it gone on, would
+            // have ended its play in progress.
+            Channel* clock = startCounted(0.6, 0);
+            clock->setPaused(false);
+            updateUntilEnded(clock);
+            ASSERT_TRUE(ended(clock)) << c.name;
             EXPECT_FALSE(ended(channel)) << c.name << ": a paused channel does not end";
             kept->setPaused(false);
             channel->setPaused(false);

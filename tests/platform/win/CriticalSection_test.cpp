@@ -1,7 +1,12 @@
 #include "platform/win/CriticalSection.h"
 
-#include <gtest/gtest.h>
+#include "support/Eventually.h"
+#include "support/ThreadState.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -12,12 +17,16 @@ TEST(CriticalSection, OwnerMayEnterAgain) {
     win::EnterCriticalSection(&section);
     win::LeaveCriticalSection(&section);
     // Still held once: another thread must wait until the last leave.
-    bool entered = false;
+    std::atomic<bool> entered{false};
+    std::atomic<long> otherTid{0};
     std::thread other([&] {
+        otherTid = gettid();
         win::CriticalSectionLock hold(&section);
         entered = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Once the other thread sleeps, it waits for the section.
+    EXPECT_TRUE(testing_support::eventually([&] { return otherTid != 0; }));
+    EXPECT_TRUE(testing_support::eventuallyWaiting(otherTid));
     EXPECT_FALSE(entered);
     win::LeaveCriticalSection(&section);
     other.join();

@@ -1,5 +1,6 @@
 #include "platform/win/Registry.h"
 
+#include "support/PathKinds.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -541,6 +542,36 @@ TEST_F(RegistryTest, AnUnreadableFileAnswersCannotReadAndIsNotReplaced) {
     EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "A", nullptr, nullptr, nullptr, &size), ERROR_CANTREAD);
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software"), ERROR_CANTREAD);
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Whatever stands where the file belongs, the registry answers at once: a
+// FIFO, a folder or a link to a FIFO is never opened for reading, answers
+// ERROR_CANTREAD, stays as it was and is reported on the standard error.
+TEST_F(RegistryTest, OnlyARegularFileIsReadInTheFilesPlace) {
+    const std::string path = registryFilePath();
+    for (const auto& c : testing_support::kPathKinds) {
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(path + ".fifo");
+        testing_support::makePathOfKind(path, c.kind,
+                                        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:00000001\n");
+        LONG result = ERROR_SUCCESS;
+        DWORD type = 0;
+        Bytes data;
+        testing::internal::CaptureStderr();
+        const bool returned = testing_support::returnsWithoutWaiting(
+            c.kind == testing_support::PathKind::LinkToFifo ? path + ".fifo" : path,
+            [&] { result = query(HKEY_CURRENT_USER, "Software", "A", type, data); });
+        const std::string logged = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(returned) << c.what;
+        const bool refused = !c.read && c.kind != testing_support::PathKind::Missing;
+        EXPECT_EQ(result, c.read ? ERROR_SUCCESS : refused ? ERROR_CANTREAD : ERROR_FILE_NOT_FOUND) << c.what;
+        EXPECT_EQ(logged.find("vantor: " + path + " is ") != std::string::npos, refused) << c.what << ": " << logged;
+        if (refused) {
+            const Bytes one = dwordBytes(1);
+            EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "B", 0, REG_DWORD, one.data(), 4), ERROR_CANTREAD) << c.what;
+            EXPECT_FALSE(std::filesystem::is_regular_file(path)) << c.what << ": left as it was";
+        }
+    }
 }
 
 // A rewrite changes only what was changed: comments, lines it cannot read,

@@ -4,6 +4,7 @@
 // change; the marker's text refused when damaged.
 #include "platform/window/Gamma.h"
 
+#include "support/PathKinds.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -172,3 +173,34 @@ TEST_F(Gamma, DamagedMarkersAreRemovedWithoutTouchingTheRamps) {
 }
 
 }  // namespace
+
+// Whatever stands where the marker belongs, the start goes on at once: only
+// a regular file is read as a marker; a FIFO, a folder or a link to a FIFO
+// is reported on the standard error and left where it is.
+TEST_F(Gamma, OnlyARegularFileIsReadAsTheMarker) {
+    const std::vector<GammaRamp> desktop = outputs.ramps;
+    const std::string text =
+        "process 999999999\n" + formatGammaRamp(desktop[0]) + "\n" + formatGammaRamp(desktop[1]) + "\n";
+    const std::vector<GammaRamp> dark = {
+        GammaRamp{std::vector<std::uint16_t>(1024), std::vector<std::uint16_t>(1024), std::vector<std::uint16_t>(1024)},
+        GammaRamp{std::vector<std::uint16_t>(256), std::vector<std::uint16_t>(256), std::vector<std::uint16_t>(256)}};
+    for (const auto& c : testing_support::kPathKinds) {
+        std::filesystem::remove_all(marker);
+        std::filesystem::remove(marker + ".fifo");
+        testing_support::makePathOfKind(marker, c.kind, text);
+        outputs.ramps = dark;
+        bool used = false;
+        testing::internal::CaptureStderr();
+        const bool returned = testing_support::returnsWithoutWaiting(
+            c.kind == testing_support::PathKind::LinkToFifo ? marker + ".fifo" : marker,
+            [&] { used = restoreGammaLeftChanged(); });
+        const std::string logged = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(returned) << c.what;
+        EXPECT_EQ(used, c.read) << c.what;
+        EXPECT_EQ(outputs.ramps, c.read ? desktop : dark) << c.what;
+        const bool refused = !c.read && c.kind != testing_support::PathKind::Missing;
+        EXPECT_EQ(logged.find("vantor: " + marker + " is ") != std::string::npos, refused) << c.what << ": " << logged;
+        EXPECT_EQ(std::filesystem::symlink_status(marker).type() != std::filesystem::file_type::not_found, refused)
+            << c.what;
+    }
+}

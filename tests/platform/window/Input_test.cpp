@@ -367,3 +367,31 @@ TEST_F(Input, DisabledChildrenPassClicksToTheirParentAndClipCursorConfinesThePoi
     EXPECT_EQ(p, (POINT{19, 5}));
     ClipCursor(nullptr);
 }
+
+// The wheel scrolls the window under the pointer, whichever window has the
+// focus; over none of ours it goes to the focus.
+TEST_F(Input, TheWheelGoesToTheWindowUnderThePointerElseToTheFocus) {
+    HWND left = child("left", RECT{0, 0, 100, 100});
+    HWND right = child("right", RECT{200, 0, 300, 100});
+    SetFocus(left);
+    scr.run();
+    const struct {
+        POINT at;  // on the frame
+        HWND target;
+    } cases[] = {{{250, 50}, right}, {{50, 50}, left}, {{150, 50}, frame}};
+    for (const auto& c : cases) {
+        scr.log().clear();
+        scr.script().move(frame, c.at).wheel(120);
+        scr.run();
+        const auto wheels = scr.log().only({WM_MOUSEWHEEL}).entries();
+        ASSERT_FALSE(wheels.empty()) << c.at.x;
+        EXPECT_EQ(wheels[0].hwnd, c.target) << c.at.x;
+    }
+    // Outside every window: the focus.
+    scr.log().clear();
+    scr.script().moveTo(POINT{900, 900}).wheel(120);
+    scr.run();
+    const auto wheels = scr.log().only({WM_MOUSEWHEEL}).entries();
+    ASSERT_FALSE(wheels.empty());
+    EXPECT_EQ(wheels[0].hwnd, left);
+}

@@ -3,8 +3,11 @@
 #include "TestWindows.h"
 
 #include "platform/window/BandRegion.h"
+#include "support/Eventually.h"
+#include "support/ThreadState.h"
 
-#include <chrono>
+#include <unistd.h>
+
 #include <thread>
 
 using namespace win;
@@ -104,10 +107,11 @@ TEST_F(Paint, InvalidateRectFromAnotherThreadProducesPaintOnTheUiThread) {
             paintedOn = std::this_thread::get_id();
         return painter.handle(h, m);
     };
-    // The UI thread blocks in GetMessage; the other thread's invalidation
-    // wakes it.
-    std::thread runThread([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The UI thread blocks in GetMessage; the other thread's invalidation,
+    // made once the UI thread sleeps, wakes it.
+    const long uiThread = gettid();
+    std::thread runThread([this, uiThread] {
+        testing_support::eventually([&] { return testing_support::threadState(uiThread) == 'S'; });
         InvalidateRect(frame, nullptr, FALSE);
     });
     MSG m;

@@ -4,6 +4,7 @@
 // roles, names and states, and one action of each kind.
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,25 @@ struct AtspiRef {
 
 // Numbers of the bus used by the tests.
 namespace atspi {
-constexpr std::uint32_t kApplication = 75, kDialog = 16, kFrame = 23, kList = 31, kListItem = 32, kMenu = 33,
-                        kMenuBar = 34, kMenuItem = 35, kPageTab = 37, kPageTabList = 38, kPushButton = 43, kTree = 65,
-                        kTreeItem = 91;
-constexpr unsigned kEnabled = 8, kExpandable = 9, kExpanded = 10, kFocusable = 11, kFocused = 12, kHasPopup = 42,
-                   kSelectable = 22, kSelected = 23, kSensitive = 24, kShowing = 25, kVisible = 30;
+constexpr std::uint32_t kApplication = 75, kCheckBox = 7, kDialog = 16, kFrame = 23, kList = 31, kListItem = 32,
+                        kMenu = 33, kMenuBar = 34, kMenuItem = 35, kPageTab = 37, kPageTabList = 38, kPopupMenu = 41,
+                        kPushButton = 43, kToolBar = 63, kTree = 65, kTreeItem = 91;
+constexpr unsigned kChecked = 4, kEnabled = 8, kExpandable = 9, kExpanded = 10, kFocusable = 11, kFocused = 12,
+                   kCheckable = 41, kHasPopup = 42, kSelectable = 22, kSelected = 23, kSensitive = 24, kShowing = 25,
+                   kVisible = 30;
 }  // namespace atspi
 
 class AtspiClient {
 public:
+    // The subscriptions go with the client: their records die with it,
+    // and the process's loop runs on into the next case.
     ~AtspiClient() {
-        if (bus_)
-            g_object_unref(bus_);
+        if (!bus_)
+            return;
+        for (guint id : subscriptions_)
+            g_dbus_connection_signal_unsubscribe(bus_, id);
+        g_dbus_connection_close_sync(bus_, nullptr, nullptr);
+        g_object_unref(bus_);
     }
 
     // Asks the session bus for the accessibility bus (starting it, its
@@ -176,6 +184,30 @@ public:
         return names;
     }
 
+    // The keys of the node's first action, as GetKeyBinding answers them;
+    // "<error>" when it has no action.
+    std::string keyBinding(const AtspiRef& node) {
+        std::string keys = "<error>";
+        if (GVariant* reply = call(node, "org.a11y.atspi.Action", "GetKeyBinding", g_variant_new("(i)", 0), "(s)")) {
+            const gchar* text = nullptr;
+            g_variant_get(reply, "(&s)", &text);
+            keys = text;
+            g_variant_unref(reply);
+        }
+        return keys;
+    }
+
+    // The node's place on the screen: x, y, width, height.
+    std::vector<int> extents(const AtspiRef& node) {
+        std::vector<int> box(4, 0);
+        if (GVariant* reply =
+                call(node, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0u), "((iiii))")) {
+            g_variant_get(reply, "((iiii))", &box[0], &box[1], &box[2], &box[3]);
+            g_variant_unref(reply);
+        }
+        return box;
+    }
+
     // Runs the named action; false when the node has none of that name or
     // refuses.
     bool doAction(const AtspiRef& node, const std::string& action) {
@@ -223,8 +255,9 @@ public:
     // ("focused", "selected"); the record grows while the caller's loop
     // runs (heard()).
     void listenFor(const char* state) {
-        g_dbus_connection_signal_subscribe(bus_, nullptr, "org.a11y.atspi.Event.Object", "StateChanged", nullptr, state,
-                                           G_DBUS_SIGNAL_FLAGS_NONE, onStateChanged, &gained_[state], nullptr);
+        subscriptions_.push_back(g_dbus_connection_signal_subscribe(
+            bus_, nullptr, "org.a11y.atspi.Event.Object", "StateChanged", nullptr, state, G_DBUS_SIGNAL_FLAGS_NONE,
+            onStateChanged, &gained_[state], nullptr));
     }
     // Runs the loop that delivers the bus's signals; the paths heard so far
     // to gain the state.
@@ -269,6 +302,7 @@ private:
     // Kept in a map whose entries stay where they are: the subscriptions
     // hold their addresses.
     std::map<std::string, std::vector<std::string>> gained_;
+    std::vector<guint> subscriptions_;
 };
 
 // What the client reads of one node: its role, its name, the states it
@@ -314,12 +348,15 @@ protected:
     }
 
     // The program on a copy of the bricks place, on the case's session bus,
-    // running `script`.
-    std::unique_ptr<testing_support::ChildProcess> startBricks(const char* script) {
+    // running `script`; `more` adds to its environment.
+    std::unique_ptr<testing_support::ChildProcess> startBricks(const char* script,
+                                                               const std::map<std::string, std::string>& more = {}) {
         const std::string place = home.path + "/bricks.vntl";
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
         std::map<std::string, std::string> environment = testing_support::studioProgramEnvironment(home.path);
         environment["DBUS_SESSION_BUS_ADDRESS"] = address;
+        for (const auto& entry : more)
+            environment[entry.first] = entry.second;
         return std::make_unique<testing_support::ChildProcess>(
             std::vector<std::string>{VANTOR_PROGRAM, place, "-Script", script}, environment, home.path + "/out.txt",
             home.path + "/err.txt");
@@ -379,11 +416,27 @@ protected:
         EXPECT_TRUE(client.hasState(node, state)) << action;
     }
 
-    // Opens the Customize dialog (its menu item's click) and checks a
-    // toolbar of its list: a list item the client selects. Closes the
-    // dialog.
-    void expectCustomizeListItems(const AtspiRef& application, const AtspiRef& menuBar) {
-        ASSERT_TRUE(act(menuBar, atspi::kMenuItem, "Customize...", "click"));
+    // Connects the client to the accessibility bus, starts the program on
+    // the bricks place and answers its application once it is there.
+    AtspiRef startOnTheBus(const char* script) {
+        std::string error;
+        const std::string runtime = home.path + "/runtime";
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        EXPECT_TRUE(client.connect(session, runtime, &error)) << error;
+        studio = startBricks(script);
+        return waitForApplication("Vantor");
+    }
+
+    AtspiRef menuBarOf(const AtspiRef& application) {
+        return client.find(application, [&](const AtspiRef& n) { return client.role(n) == atspi::kMenuBar; });
+    }
+
+    // Opens the Customize dialog (its menu item's click); empty when it
+    // does not come.
+    AtspiRef openCustomize(const AtspiRef& application, const AtspiRef& menuBar) {
+        if (!act(menuBar, atspi::kMenuItem, "Customize...", "click"))
+            return {};
         // A dialog is a top-level window: one of the application's own
         // children, looked for there rather than by walking every node.
         AtspiRef dialog;
@@ -393,6 +446,13 @@ protected:
                     dialog = n;
             return !dialog.path.empty();
         });
+        return dialog;
+    }
+
+    // Opens the Customize dialog and checks a toolbar of its list: a list
+    // item the client selects. Closes the dialog.
+    void expectCustomizeListItems(const AtspiRef& application, const AtspiRef& menuBar) {
+        const AtspiRef dialog = openCustomize(application, menuBar);
         ASSERT_FALSE(dialog.path.empty());
         const AtspiRef list = client.find(dialog, [&](const AtspiRef& n) { return client.role(n) == atspi::kList; });
         ASSERT_FALSE(list.path.empty());
@@ -414,6 +474,7 @@ protected:
 
     TempFolder home;
     std::unique_ptr<testing_support::ChildProcess> daemon;
+    std::unique_ptr<testing_support::ChildProcess> studio;
     std::string address;
     GDBusConnection* session = nullptr;
     AtspiClient client;
@@ -548,9 +609,11 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
 // Without an accessibility bus the program starts none: on the case's
 // session bus, which would start one for the asking, nobody owns the
 // accessibility bus's name once the studio has opened its place, long
-// after the program asked.
+// after the program asked. The toolkit's own bridge, which the web and
+// editor views load, would start one when it asks: it stays off here
+// (NO_AT_BRIDGE), as the case checks only the program's own bridge.
 TEST_F(StudioOnTheAccessibilityBus, WithoutABusTheProgramStartsNone) {
-    auto vantor = startBricks("print('opened')");
+    auto vantor = startBricks("print('opened')", {{"NO_AT_BRIDGE", "1"}});
     ASSERT_TRUE(waitUntil([&] { return out().find("opened") != std::string::npos; })) << err();
     GVariant* owned = g_dbus_connection_call_sync(
         session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
@@ -561,6 +624,180 @@ TEST_F(StudioOnTheAccessibilityBus, WithoutABusTheProgramStartsNone) {
     EXPECT_FALSE(has);
     g_variant_unref(owned);
     vantor->terminate();
+}
+
+// The Customize dialog's pages are its tab list's page tabs: a client
+// reads them, chooses each and finds its page shown; the check boxes on the
+// pages and in the list of toolbars say that they can be checked and
+// whether they are, and a click's change is heard.
+TEST_F(StudioOnTheAccessibilityBus, TheCustomizePagesAndTheirCheckBoxesAreReached) {
+    const AtspiRef application = startOnTheBus("print('opened')");
+    ASSERT_FALSE(application.path.empty()) << err();
+    const AtspiRef dialog = openCustomize(application, menuBarOf(application));
+    ASSERT_FALSE(dialog.path.empty()) << err();
+    // The first page's list of toolbars: each a check box, the shown ones
+    // checked.
+    const AtspiRef list = client.find(dialog, [&](const AtspiRef& n) { return client.role(n) == atspi::kList; });
+    const AtspiRef standard = client.find(
+        list, [&](const AtspiRef& n) { return client.name(n) == "Standard"; }, 0);
+    ASSERT_FALSE(standard.path.empty());
+    EXPECT_TRUE(client.hasState(standard, atspi::kCheckable));
+    EXPECT_TRUE(client.hasState(standard, atspi::kChecked));
+
+    const AtspiRef tabs = client.find(dialog, [&](const AtspiRef& n) { return client.role(n) == atspi::kPageTabList; });
+    ASSERT_FALSE(tabs.path.empty());
+    const std::vector<AtspiRef> pages = client.children(tabs);
+    const char* const kPages[] = {"Toolbars", "Commands", "Options"};
+    ASSERT_EQ(pages.size(), std::size(kPages));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(kPages[i]);
+        EXPECT_EQ(client.role(pages[i]), atspi::kPageTab);
+        EXPECT_EQ(client.name(pages[i]), kPages[i]);
+        EXPECT_EQ(client.hasState(pages[i], atspi::kSelected), i == 0);
+    }
+    // Choosing a tab selects it alone and shows its page: the page is the
+    // dialog's first child, named as its tab.
+    for (std::size_t i = pages.size(); i-- > 0;) {
+        SCOPED_TRACE(kPages[i]);
+        ASSERT_TRUE(client.doAction(pages[i], "activate"));
+        waitUntil([&] { return client.name(client.children(dialog).front()) == kPages[i]; });
+        EXPECT_EQ(client.name(client.children(dialog).front()), kPages[i]);
+        for (std::size_t j = 0; j < pages.size(); ++j)
+            EXPECT_EQ(client.hasState(pages[j], atspi::kSelected), i == j) << kPages[j];
+    }
+
+    // The Options page, chosen again, has check boxes: its "Large icons"
+    // box.
+    ASSERT_TRUE(client.doAction(pages[2], "activate"));
+    const AtspiRef large = waitForNode(dialog, atspi::kCheckBox, "Large icons");
+    ASSERT_FALSE(large.path.empty());
+    EXPECT_TRUE(client.hasState(large, atspi::kCheckable));
+    const bool was = client.hasState(large, atspi::kChecked);
+    client.listenFor("checked");
+    ASSERT_TRUE(client.doAction(large, "click"));
+    waitUntil([&] { return client.hasState(large, atspi::kChecked) != was; });
+    EXPECT_NE(client.hasState(large, atspi::kChecked), was);
+    if (!was) {
+        waitUntil([&] { return client.wasHeard("checked", large); });
+        EXPECT_TRUE(client.wasHeard("checked", large));
+    }
+    studio->terminate();
+}
+
+// What the menus, the tool bars and the panes tell a client: names without
+// shortcuts (the shortcut is the key binding), closed menus' items enabled
+// as their commands are, a toggled tool checked, pane groups and the
+// colour palette named for what they show, and no second application or
+// nameless window while a menu is open.
+TEST_F(StudioOnTheAccessibilityBus, MenusToolsAndPanesReadAsTheyShow) {
+    const AtspiRef application = startOnTheBus("print('opened')");
+    ASSERT_FALSE(application.path.empty()) << err();
+    ASSERT_TRUE(waitUntil([&] { return out().find("opened") != std::string::npos; })) << err();
+    const AtspiRef menuBar = menuBarOf(application);
+    ASSERT_FALSE(menuBar.path.empty());
+    const std::vector<AtspiRef> menus = client.children(menuBar);
+    ASSERT_GE(menus.size(), 2u);
+    // A menu's items lie in the popup menu under its menu node.
+    auto itemOf = [&](const AtspiRef& menu, const char* name) {
+        return client.find(
+            menu, [&](const AtspiRef& n) { return client.name(n) == name; }, 2);
+    };
+    struct ItemCase {
+        const char* menu;
+        const char* item;
+        const char* keys;
+        bool enabled;
+    };
+    // Nothing is selected and nothing was done: Undo and Copy have nothing
+    // to act on.
+    const ItemCase kItems[] = {
+        {"File", "New", ";;Ctrl+N", true},        {"File", "Save", ";;Ctrl+S", true},
+        {"Edit", "Undo", ";;Ctrl+Z", false},      {"Edit", "Copy", ";;Ctrl+C", false},
+        {"Edit", "Select All", ";;Ctrl+A", true},
+    };
+    for (const ItemCase& c : kItems) {
+        SCOPED_TRACE(std::string(c.menu) + " " + c.item);
+        const AtspiRef menu = client.find(
+            menuBar, [&](const AtspiRef& n) { return client.name(n) == c.menu; }, 0);
+        const AtspiRef item = itemOf(menu, c.item);
+        EXPECT_FALSE(item.path.empty());
+        if (item.path.empty())
+            continue;
+        EXPECT_EQ(client.role(item), atspi::kMenuItem);
+        EXPECT_EQ(client.keyBinding(item), c.keys);
+        EXPECT_EQ(client.hasState(item, atspi::kEnabled), c.enabled);
+    }
+    EXPECT_TRUE(client
+                    .find(
+                        menuBar, [&](const AtspiRef& n) { return client.name(n).find('\t') != std::string::npos; }, 3)
+                    .path.empty());
+
+    // The Drag tool is the chosen one: a tool that can be checked, checked.
+    const AtspiRef drag = waitForNode(application, atspi::kPushButton, "Drag");
+    EXPECT_TRUE(client.hasState(drag, atspi::kCheckable));
+    EXPECT_TRUE(client.hasState(drag, atspi::kChecked));
+    // The fill colour's palette is named by the colour it shows.
+    const AtspiRef fill = waitForNode(application, atspi::kPushButton, "Fill With Color");
+    const AtspiRef palette = client.find(
+        fill, [&](const AtspiRef& n) { return client.role(n) == atspi::kPushButton; }, 2);
+    EXPECT_EQ(client.name(palette), "Medium stone grey");
+    // Each pane group is named for the pane it shows.
+    for (const char* pane : {"Explorer", "Properties"})
+        EXPECT_FALSE(waitForNode(application, atspi::kPageTabList, pane).path.empty()) << pane;
+
+    // With a menu open: one application, and every window of it named.
+    ASSERT_TRUE(client.doAction(menus.front(), "click"));
+    waitUntil([&] {
+        for (const AtspiRef& w : client.children(application))
+            if (client.role(w) == atspi::kPopupMenu)
+                return true;
+        return false;
+    });
+    int applications = 0;
+    for (const AtspiRef& a : client.children(AtspiClient::desktop()))
+        applications += client.childCount(a) >= 0 ? 1 : 0;
+    EXPECT_EQ(applications, 1);
+    for (const AtspiRef& w : client.children(application))
+        EXPECT_FALSE(client.name(w).empty()) << w.path << " role " << client.role(w);
+    studio->terminate();
+}
+
+// Tab in the Explorer's tree takes the focus out of the tree to the next
+// pane, and the client hears where it went.
+TEST_F(StudioOnTheAccessibilityBus, TabLeavesTheExplorer) {
+    const AtspiRef application = startOnTheBus("print('opened')");
+    ASSERT_FALSE(application.path.empty()) << err();
+    // Each pane group holds a tab for each of its panes.
+    auto groupOf = [&](const char* pane) {
+        const AtspiRef tab = waitForNode(application, atspi::kPageTab, pane);
+        return AtspiRef{tab.bus, tab.path.substr(0, tab.path.rfind('_'))};
+    };
+    const AtspiRef explorer = groupOf("Explorer");
+    const AtspiRef properties = groupOf("Properties");
+    ASSERT_FALSE(explorer.path.empty());
+    ASSERT_FALSE(properties.path.empty());
+    const AtspiRef workspace = waitForNode(explorer, atspi::kTreeItem, "Workspace");
+    const AtspiRef tree = client.find(explorer, [&](const AtspiRef& n) { return client.role(n) == atspi::kTree; });
+    client.listenFor("focused");
+    // A user's click on the item puts the keyboard in the tree.
+    testing_support::XTestInput input;
+    ASSERT_TRUE(input.ready()) << input.problem();
+    const std::vector<int> box = client.extents(workspace);
+    ASSERT_TRUE(input.click(box[0] + box[2] / 2, box[1] + box[3] / 2));
+    waitUntil([&] { return client.hasState(tree, atspi::kFocused); });
+    ASSERT_TRUE(client.hasState(tree, atspi::kFocused));
+    const std::size_t before = client.heard("focused").size();
+    ASSERT_TRUE(input.keys("Tab"));
+    // The focus lands in the Properties group, and says so.
+    auto underProperties = [&](const std::string& path) { return path.rfind(properties.path + "_", 0) == 0; };
+    waitUntil([&] {
+        const std::vector<std::string>& all = client.heard("focused");
+        return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), underProperties);
+    });
+    const std::vector<std::string>& heard = client.heard("focused");
+    EXPECT_TRUE(std::any_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(), underProperties));
+    EXPECT_FALSE(client.hasState(tree, atspi::kFocused));
+    studio->terminate();
 }
 
 }  // namespace

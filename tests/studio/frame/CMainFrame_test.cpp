@@ -5,8 +5,9 @@
 #include "studio/frame/PngIcons.h"
 #include "platform/gdi/objects/Objects.h"
 #include "toolkit/common/images/ImageManager.h"
-#include "app/window/ViewVerbs.h"
+#include "gamewindow/ViewVerbs.h"
 #include "core/FileSystem.h"
+#include "core/Security.h"
 #include "core/StandardOut.h"
 #include "editing/tools/FillToolColor.h"
 #include "platform/window/Menus.h"
@@ -25,6 +26,7 @@
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/window/DropFiles.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/RawInput.h"
@@ -56,9 +58,10 @@ class FrameApp : public CVantorApp {
 public:
     int DoMessageBox(const char* prompt, win::UINT, win::UINT) override {
         prompts.push_back(prompt ? prompt : "");
-        return win::IDOK;
+        return answer;
     }
     std::vector<std::string> prompts;
+    int answer = win::IDOK;
 };
 
 // Records whether the update pass enabled the item.
@@ -279,6 +282,53 @@ TEST_F(CMainFrameTest, FileNewOpenAndExitAreEnabledAndDoWhatTheySay) {
     uitest::Screen::pump();
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), 0);
+}
+
+// Dropped files open one at a time from the message loop, each in a turn
+// of its own; a drop of many asks first and opens a bounded number; each
+// that does not open says why.
+TEST_F(CMainFrameTest, DroppedFilesOpenOneATurnAndAManyFileDropAsksFirst) {
+    // The user-interface thread runs under the application's identity.
+    Security::Impersonator identity{1};
+    ASSERT_NE(app.studioTemplate()->OpenDocumentFile(nullptr), nullptr);
+    CMainFrame* main = frame();
+    ASSERT_NE(main, nullptr);
+    pumpThroughApp();
+    const int before = app.m_pDocManager->GetDocumentCount();
+    const std::string places = std::string(VANTOR_FIXTURES) + "/app/";
+    ASSERT_TRUE(win::postDroppedFiles(main->m_hWnd, win::POINT{200, 200},
+                                      {places + "bricks.vntl", places + "two_spawns.vntl"}));
+    // Each message handled alone: the drop queues, then each turn opens one.
+    std::vector<int> counts;
+    win::MSG m{};
+    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
+        const bool ours = m.message == win::WM_DROPFILES || m.message == CMainFrame::kOpenDroppedMessage;
+        win::DispatchMessage(&m);
+        if (ours)
+            counts.push_back(app.m_pDocManager->GetDocumentCount() - before);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(app.prompts.empty()) << testing::PrintToString(app.prompts);
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back("/no/such/folder/place" + std::to_string(i) + ".vntl");
+    const struct {
+        int answer;
+        std::size_t failures;
+    } cases[] = {{win::IDNO, 0}, {win::IDYES, DroppedFiles::kMostWaiting}};
+    for (const auto& c : cases) {
+        app.prompts.clear();
+        app.answer = c.answer;
+        ASSERT_TRUE(win::postDroppedFiles(main->m_hWnd, win::POINT{200, 200}, many));
+        pumpThroughApp();
+        ASSERT_EQ(app.prompts.size(), 1 + c.failures) << c.answer;
+        EXPECT_EQ(app.prompts[0], "40 files were dropped. Open the first 32 of them?");
+        for (std::size_t i = 1; i < app.prompts.size(); ++i)
+            EXPECT_EQ(app.prompts[i], "Failed to open document " + many[i - 1] + ": No such file or directory.");
+    }
+    app.answer = win::IDOK;
+    EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 2);
 }
 
 TEST_F(CMainFrameTest, OpensOverTheWorkAreaWithTheDocumentMaximisedThenWhereItWasLeft) {
@@ -550,6 +600,26 @@ TEST_F(MainFrameLayout, StatusPanesShowMemoryAlwaysAndTheGamesFiguresWithADocume
     EXPECT_EQ(statusText(main, 187).rfind("t ", 0), 0u) << statusText(main, 187);
     EXPECT_NE(statusText(main, 190).find("fps"), std::string::npos) << statusText(main, 190);
     EXPECT_NE(statusText(main, 209).find('%'), std::string::npos) << statusText(main, 209);
+}
+
+// Each figure's pane is as wide as the widest text the figure shows needs.
+TEST_F(MainFrameLayout, StatusPanesFitTheWidestTextOfTheirFigures) {
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+    CSTKStatusBar& status = frame()->statusBar();
+    const struct {
+        win::UINT id;
+        const char* widest;
+    } cases[] = {{187, "t 0.03333"}, {187, "t 1234"}, {190, "0.333fps"},  {190, "59.9fps"},
+                 {209, "100.00%"},   {209, "99.5%"},  {188, "TEX 999MB"}, {189, "VAR 999MB"}};
+    for (const auto& c : cases) {
+        const int index = status.CommandToIndex(c.id);
+        ASSERT_GE(index, 0) << c.id;
+        const int width = status.GetPane(index)->m_cxText;
+        status.SetPaneText(index, c.widest);
+        status.UpdatePaneWidth(index);
+        EXPECT_LE(status.GetPane(index)->m_cxText, width) << c.widest;
+        status.SetPaneWidth(index, width);
+    }
 }
 
 // The palette's control in the fill button's drop-down.

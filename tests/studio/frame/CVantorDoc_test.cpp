@@ -11,7 +11,8 @@
 #include "editing/Selection.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/ActiveDocView.h"
+#include "workspace/CWorkspace.h"
 #include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
@@ -22,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
@@ -69,6 +73,23 @@ TEST_F(CVantorDocTest, DataModelTakesTheTitleAndFollowsRenames) {
     EXPECT_EQ(doc->GetDataModel()->getName(), "Renamed");
     doc->DeleteContents();
     EXPECT_EQ(doc->GetDataModel(), nullptr);
+}
+
+// A place closed while it is the active document (closed from the File
+// menu while a script editor's frame was being activated) is active no
+// longer: the panes' command routing never reaches the freed document.
+TEST_F(CVantorDocTest, ADestroyedActiveDocumentIsActiveNoLonger) {
+    auto other = makeDocument("Other");
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc && other);
+    ActiveDocView::setActiveDocument(true, doc.get());
+    ASSERT_EQ(ActiveDocView::activeDocument(), doc.get());
+    // Destroying a document that is not the active one changes nothing.
+    other.reset();
+    EXPECT_EQ(ActiveDocView::activeDocument(), doc.get());
+    doc.reset();
+    EXPECT_EQ(ActiveDocView::activeDocument(), nullptr);
+    EXPECT_EQ(ActiveDocView::activeDataModel(), nullptr);
 }
 
 TEST_F(CVantorDocTest, ModifiedIsTheDataModelsDirtyFlag) {
@@ -330,5 +351,39 @@ TEST_F(CVantorDocTest, OnlyAPlaceWithoutACameraOpensFramed) {
     fresh->DeleteContents();
 }
 
+// A place that does not open says why: the system's reason for a file
+// that cannot be read, the loader's for one that does not parse; a pipe
+// is refused without waiting for a writer.
+TEST_F(CVantorDocTest, APlaceThatDoesNotOpenSaysWhy) {
+    auto doc = std::make_unique<CVantorDoc>();
+    doc->m_bAutoDelete = win::FALSE;
+    std::ofstream(home("garbage.vntl")) << "hello";
+    std::filesystem::create_directories(home("folder.vntl"));
+    ASSERT_EQ(mkfifo(home("pipe.vntl").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.vntl", "No such file or directory."},
+        {"folder.vntl", "It is a folder, not a file."},
+        {"pipe.vntl", "It is not a regular file."},
+        // The loader's own text, whatever it is.
+        {"garbage.vntl", nullptr},
+        {"model.vntm", "It is a model, not a place."},
+    };
+    for (const auto& c : cases) {
+        app.prompts.clear();
+        testing_support::PrintedErrors errors;
+        EXPECT_FALSE(doc->OnOpenDocument(home(c.name).c_str()));
+        ASSERT_EQ(app.prompts.size(), 1u) << c.name;
+        const std::string start = "Failed to open document " + home(c.name) + ": ";
+        if (c.reason)
+            EXPECT_EQ(app.prompts[0], start + c.reason);
+        else
+            EXPECT_TRUE(app.prompts[0].rfind(start, 0) == 0 && app.prompts[0].size() > start.size() + 1)
+                << app.prompts[0];
+    }
+    doc->DeleteContents();
+}
 }  // namespace
 }  // namespace VNT

@@ -2,7 +2,7 @@
 
 #include "studio/frame/BaseUrl.h"
 #include "studio/frame/CMainFrame.h"
-#include "app/window/ViewVerbs.h"
+#include "gamewindow/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/IDataState.h"
 #include "core/ServiceProvider.h"
@@ -211,6 +211,78 @@ TEST_F(DocumentCommandsTest, RunPauseRunResetRestoresTheWorldFromTheFirstRun) {
         EXPECT_EQ(countNamed(world, "AddedWhileRunning"), 0u);
         EXPECT_EQ(countNamed(world, "AddedWhilePaused"), 0u);
     }
+    doc->DeleteContents();
+}
+
+// The names of the instance's children, in their order.
+std::vector<std::string> childNames(const Instance& parent) {
+    std::vector<std::string> names;
+    if (const auto children = parent.getChildren())
+        for (const auto& child : *children)
+            names.push_back(child->getName());
+    return names;
+}
+
+// Whether Undo is offered, and a step of it then taken: the names of the
+// world's children afterwards.
+std::vector<std::string> undoOnce(CVantorDoc& doc) {
+    EXPECT_EQ(update(doc, 57643).enabled, 1);
+    command(doc, 57643);
+    DataModel::Lock lock(doc.GetDataModel());
+    return childNames(*doc.GetDataModel()->getWorkspace());
+}
+
+TEST_F(DocumentCommandsTest, ANewPlaceUndoesItsFirstInsertAsALoadedOneDoes) {
+    const struct {
+        const char* place;
+        const char* file;
+    } cases[] = {{"new place", nullptr}, {"loaded place", "/app/bricks.vntl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        auto doc = makeDocument("Place1");
+        ASSERT_TRUE(doc);
+        if (c.file)
+            ASSERT_TRUE(doc->OnOpenDocument((std::string(VANTOR_FIXTURES) + c.file).c_str()));
+        std::vector<std::string> before;
+        {
+            DataModel::Lock lock(doc->GetDataModel());
+            before = childNames(*doc->GetDataModel()->getWorkspace());
+            addPart(*doc, "Inserted");
+            ChangeHistoryService::requestWaypoint("Insert", doc->GetDataModel().get());
+        }
+        EXPECT_EQ(update(*doc, 57643).text, "&Undo Insert\tCtrl+Z");
+        EXPECT_EQ(undoOnce(*doc), before);
+        doc->DeleteContents();
+    }
+}
+
+TEST_F(DocumentCommandsTest, AfterResetThePlaceKeepsItsOrderAndItsFirstEditCanBeUndone) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->OnOpenDocument((std::string(VANTOR_FIXTURES) + "/app/bricks.vntl").c_str()));
+    std::vector<std::string> top, world;
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        addPart(*doc, "Before the run");
+        ChangeHistoryService::requestWaypoint("Insert", doc->GetDataModel().get());
+        top = childNames(*doc->GetDataModel());
+        world = childNames(*doc->GetDataModel()->getWorkspace());
+    }
+    command(*doc, 32966);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        addPart(*doc, "AddedWhileRunning");
+    }
+    command(*doc, 32968);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        EXPECT_EQ(childNames(*doc->GetDataModel()), top);
+        EXPECT_EQ(childNames(*doc->GetDataModel()->getWorkspace()), world);
+        addPart(*doc, "After the reset");
+        ChangeHistoryService::requestWaypoint("Insert", doc->GetDataModel().get());
+    }
+    // The edit after the reset goes alone: the place as it was stays.
+    EXPECT_EQ(undoOnce(*doc), world);
     doc->DeleteContents();
 }
 

@@ -28,12 +28,15 @@ TEST(InstallTextTest, TheServiceFileNamesTheBusAndStartsTheProgramAsAServer) {
 
 TEST(InstallTextTest, TheManualPageCarriesTheUsageEscapedForTheFormatter) {
     const std::string page = manualPage("usage: vantor [-x] PLACE\n       vantor --help\n"
-                                        "Opens PLACE.\n.starts with a dot\nback\\slash\n",
+                                        "Opens PLACE.\n.starts with a dot\nback\\slash\n  -x    a switch\n"
+                                        "        its help, wrapped\n",
                                         "1.2.3.4");
     const char* const expected[] = {
         ".TH VANTOR 1 \"\" \"vantor 1.2.3.4\"",
         ".SH SYNOPSIS\n.nf\nvantor [\\-x] PLACE\nvantor \\-\\-help\n.fi\n",
         ".SH DESCRIPTION\n.PP\nOpens PLACE.\n\\&.starts with a dot\nback\\eslash\n",
+        // The switches' list keeps its columns.
+        "back\\eslash\n.nf\n  \\-x    a switch\n        its help, wrapped\n.fi\n.SH FILES\n",
         ".SH FILES\n",
         ".SH EXIT STATUS\n",
     };

@@ -1,4 +1,4 @@
-#include "app/window/ViewVerbs.h"
+#include "gamewindow/ViewVerbs.h"
 
 #include "studio/frame/ViewCommandBinding.h"
 #include "core/Name.h"
@@ -17,9 +17,10 @@ namespace VNT {
 namespace {
 
 struct FakeHost : ViewVerbHost {
-    bool toolbox = false, full = false, layout = false, locked = false;
+    bool toolbox = false, full = false, layout = false, locked = false, offered = true;
     std::vector<unsigned> toView, toFrame;
     bool toolboxShown() const override { return toolbox; }
+    bool toolboxOffered() const override { return offered; }
     bool fullScreen() const override { return full; }
     bool gameLayout() const override { return layout; }
     bool playModeLocked() const override { return locked; }
@@ -77,6 +78,9 @@ TEST_F(ViewVerbsTest, ToolboxAndPlayModeWaitTenSeconds) {
     EXPECT_TRUE(playMode->enabledAt(now + 10.5));
     host.locked = true;
     EXPECT_FALSE(playMode->enabledAt(now + 10.5));
+    // Without a toolbox to show (no web service), Insert stays off.
+    host.offered = false;
+    EXPECT_FALSE(toolbox->enabledAt(now + 10.5));
 
     // The ticks follow the host's state.
     EXPECT_FALSE(toolbox->isChecked());

@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-    // Every data model starts a sound system: OpenAL's silent driver.
+    // Every data model starts a sound system: OpenAL's silent driver, so
+    // that these in-process cases, which check the program's logic, give
+    // the same results with a sound device or without and play nothing.
     setenv("ALSOFT_DRIVERS", "null", 1);
     VNT::registerStudio();
     const int result = RUN_ALL_TESTS();

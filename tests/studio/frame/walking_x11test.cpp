@@ -1,11 +1,13 @@
-// Every way into a game walks the local character with the keys: W and Up
-// held through the X server (its test extension, as a user's keyboard)
-// move the character 10 studs or more. A script in each game watches the
+// Every way into a game walks the local character with the keys: a click on
+// the game's window, then W and Up held through the X server (its test
+// extension, as a user's mouse and keyboard) move the character 10 studs
+// or more. A script in each game watches the
 // character and says when it stands still and when it has walked, so the
 // key is held only until the walk shows.
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/Vntui.h"
+#include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -27,6 +27,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,33 +53,15 @@ const char kWatch[] = "delay(0, function() "
                       "while d.x * d.x + d.z * d.z < 100 do wait(0.1) d = t.Position - rest end "
                       "print('walked with ' .. key) end end)";
 
-// Holds the key down on the X server, as a user at the display does, with
-// the pointer resting over the window's centre and the window given the
-// keyboard; lets it go when the object goes.
-class HeldKey {
-public:
-    HeldKey(Display* display, ::Window window, KeySym key) : display(display), code(XKeysymToKeycode(display, key)) {
-        XWindowAttributes a{};
-        XGetWindowAttributes(display, window, &a);
-        int x = 0, y = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), a.width / 2, a.height / 3, &x, &y, &child);
-        XTestFakeMotionEvent(display, -1, x, y, 0);
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, 0);
-        XSync(display, False);
-    }
-    ~HeldKey() {
-        XTestFakeKeyEvent(display, code, False, 0);
-        XSync(display, False);
-    }
-    HeldKey(const HeldKey&) = delete;
-    HeldKey& operator=(const HeldKey&) = delete;
-
-private:
-    Display* display;
-    KeyCode code;
-};
+// The point a third of the way down the window's middle, on the screen.
+std::pair<int, int> viewPoint(Display* display, ::Window window) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, window, &a);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), a.width / 2, a.height / 3, &x, &y, &child);
+    return {x, y};
+}
 
 // The titles of the top-level windows that show, for a failure's message.
 std::string shownTitles(Display* display) {
@@ -137,23 +120,25 @@ protected:
     }
 
     // For W, then Up: once the watching script, which prints to `output`,
-    // sees the character stand, holds the key on the top-level window whose
-    // title holds `title` until the script sees the walk.
+    // sees the character stand, clicks the top-level window whose title
+    // holds `title` (which gives it the keyboard, as a user's click does)
+    // and holds the key through the X server until the script sees the
+    // walk.
     void walkWithEachKey(const std::string& output, const std::string& title) {
         ASSERT_NE(display, nullptr);
-        const struct {
-            const char* name;
-            KeySym key;
-        } keys[] = {{"W", XK_w}, {"Up", XK_Up}};
-        for (const auto& k : keys) {
-            SCOPED_TRACE(k.name);
-            ASSERT_TRUE(waitForLine(output, std::string("standing for ") + k.name)) << text(output);
+        ASSERT_TRUE(input.ready()) << input.problem();
+        for (const char* key : {"w", "Up"}) {
+            const std::string name = key[0] == 'w' ? "W" : key;
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(waitForLine(output, "standing for " + name)) << text(output);
             ::Window window = 0;
             ASSERT_TRUE(testing_support::waitUntil([&] {
                 return (window = testing_support::shownTopLevel(display, title)) != 0;
             })) << shownTitles(display);
-            HeldKey held(display, window, k.key);
-            EXPECT_TRUE(waitForLine(output, std::string("walked with ") + k.name)) << text(output);
+            const std::pair<int, int> at = viewPoint(display, window);
+            input.click(at.first, at.second);
+            testing_support::HeldKey held(input, key);
+            EXPECT_TRUE(waitForLine(output, "walked with " + name)) << text(output);
         }
     }
 
@@ -162,6 +147,7 @@ protected:
     const std::string place = home.path + "/two_spawns.vntl";
     const std::string watch = home.path + "/watch.lua";
     Display* display = nullptr;
+    testing_support::XTestInput input;
 };
 
 TEST_F(WalkingWithKeys, PlayingAPlace) {

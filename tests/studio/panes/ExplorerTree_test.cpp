@@ -372,6 +372,25 @@ TEST(ExplorerTree, FollowsTheSelectionBothWays) {
     EXPECT_EQ(f.selectedNames(), std::vector<std::string>{"Hello"});
 }
 
+// Keys that move through the tree select what they highlight, as a click
+// does: the place's selection (what Properties shows, what Delete deletes)
+// follows them.
+TEST(ExplorerTree, CaretKeysSelectTheInstancesTheyHighlight) {
+    ExplorerFixture f;
+    f.expand(f.house);
+    f.click(f.wall);
+    ASSERT_EQ(f.selectedNames(), std::vector<std::string>{"Wall"});
+    const struct {
+        win::UINT key;
+        const char* selected;
+    } steps[] = {{win::VK_DOWN, "wall"}, {win::VK_DOWN, "Hello"}, {win::VK_UP, "wall"}, {win::VK_HOME, "Workspace"}};
+    for (const auto& step : steps) {
+        f.screen.script().key(step.key);
+        f.screen.run();
+        EXPECT_EQ(f.selectedNames(), std::vector<std::string>{step.selected}) << step.key;
+    }
+}
+
 // An assistive client reads the Explorer's selection of several instances
 // on the items' nodes and in their parent's selection, whether the user's
 // clicks or another pane chose them; its own choice of an item selects that
@@ -510,6 +529,21 @@ TEST(ExplorerTree, DoubleClickOpensScriptsOnlyWithoutShiftOrCtrl) {
     EXPECT_TRUE(opened.empty());
     doubleClick(f.hello, 0);
     EXPECT_EQ(opened, std::vector<std::string>{"Hello"});
+    // Enter opens the selected item as a double click does.
+    opened.clear();
+    for (const auto& item : {f.door, f.hello}) {
+        f.click(item);
+        f.screen.script().key(win::VK_RETURN);
+        f.screen.run();
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"Hello"});
+    // A double click on the script already selected opens it and begins no
+    // rename, however long after.
+    doubleClick(f.hello, 0);
+    f.screen.script().advance(2000);
+    f.screen.run();
+    EXPECT_EQ(opened, (std::vector<std::string>{"Hello", "Hello"}));
+    EXPECT_EQ(f.tree.GetEditControl(), nullptr);
     openScriptEditorHook() = nullptr;
 }
 

@@ -2,6 +2,8 @@
 // studio's hook in an MDI frame, bound to scripts of a live data model.
 #include "studio/panes/ScriptEditor.h"
 
+#include "studio/frame/DocumentRunControl.h"
+
 #include "core/Creatable.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "platform/comctl/button/ButtonMessages.h"
@@ -208,6 +210,49 @@ TEST_F(ScriptEditorTest, OutsideChangesReloadRenameAndClose) {
     uitest::Screen::pump();
     EXPECT_FALSE(win::IsWindow(frameA));
     EXPECT_EQ(CScriptEditor::liveCount(), 0);
+}
+
+// Reset rebuilds the game from its copy: the editor follows its script to
+// the copy and stays open, writable again; a script that is deleted still
+// closes its editor.
+TEST_F(ScriptEditorTest, AnEditorFollowsItsScriptThroughReset) {
+    registerScriptEditor();
+    const std::shared_ptr<Script> other = addScript("Hello");
+    CScriptEditor* editor = open(other);
+    ASSERT_NE(editor, nullptr);
+    const win::HWND window = editor->GetParentFrame()->m_hWnd;
+    DocumentRunControl control;
+    {
+        DataModel::Lock lock(game);
+        control.run(*game);
+        hello->setSource("changed while running");
+        control.reset(*game);
+    }
+    uitest::Screen::pump();
+    ASSERT_TRUE(win::IsWindow(window));
+    const std::shared_ptr<Script> copy = editor->attachedScript();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, other);
+    {
+        DataModel::Lock lock(game);
+        // The second of the two scripts called Hello, as before.
+        const auto children = game->getWorkspace()->getChildren();
+        std::vector<std::shared_ptr<Instance>> named;
+        for (const auto& child : *children)
+            if (child->getName() == "Hello")
+                named.push_back(child);
+        ASSERT_EQ(named.size(), 2u);
+        EXPECT_EQ(named[1], copy);
+    }
+    EXPECT_EQ(editor->GetCtrl().GetWholeText(), "print(\"hi\")");
+    EXPECT_FALSE(editor->GetCtrl().GetReadOnly());
+    {
+        DataModel::Lock lock(game);
+        copy->setParent(nullptr);
+    }
+    uitest::Screen::pump();
+    EXPECT_FALSE(win::IsWindow(window));
+    DocumentRunControl::setResetObserver(nullptr);
 }
 
 TEST_F(ScriptEditorTest, RunningMakesReadOnlyAfterCommittingEdits) {

@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing_support::TempUserFolders folders;
     testing_support::ScopedEnv home("HOME", folders.root.path);
-    // Every data model starts a sound system: OpenAL's silent driver.
+    // Every data model starts a sound system: OpenAL's silent driver, so
+    // that these in-process cases, which check the program's logic, give
+    // the same results with a sound device or without and play nothing.
     testing_support::ScopedEnv sound("ALSOFT_DRIVERS", "null");
     VNT::registerStudio();
     VNT::registerStudioPanes();

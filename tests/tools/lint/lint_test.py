@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """tools/lint: which bodies the function-length scan counts and how long,
-the per-source compile commands it makes from a unity build's, which files
-count as changed since the linted commit, and a whole run on a small
-repository (a file laid out otherwise fails until --fix-all)."""
+the per-source compile commands it makes from a unity build's, the base a
+history gives and the runs that fail for want of one, which files count as
+changed, the source whose command parses a header, and whole runs on a small
+repository: a use after a move in a changed source or header fails with
+nothing named by hand, so does a changed file clang-tidy cannot check, and a
+file laid out otherwise fails until --fix-all."""
 
 import importlib.machinery
 import importlib.util
@@ -84,76 +87,206 @@ class CompileCommands(unittest.TestCase):
         })
 
 
+def identity():
+    return dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@t", GIT_COMMITTER_NAME="t",
+                GIT_COMMITTER_EMAIL="t@t")
+
+
 class Repository(unittest.TestCase):
-    """A repository with the tool, the layout and two sources."""
+    """A repository with the tool, its settings and a source in lib/, and a
+    build folder beside it whose compile commands name that source."""
 
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.addCleanup(self.dir.cleanup)
-        self.repo = self.dir.name
+        self.repo = os.path.join(self.dir.name, "repo")
+        self.build = os.path.join(self.dir.name, "build")
         os.makedirs(os.path.join(self.repo, "tools"))
-        os.makedirs(os.path.join(self.repo, ".ci"))
+        os.makedirs(self.build)
         shutil.copy(LINT, os.path.join(self.repo, "tools", "lint"))
         shutil.copy(os.path.join(ROOT, ".clang-format"), self.repo)
-        self.write("a.cpp", "int a() { return 1; }\n")
-        self.write("b.h", "#pragma once\nint b();\n")
-        git(self.repo, "init", "-q")
-        git(self.repo, "-c", "user.name=t", "-c", "user.email=t@t", "add", ".")
-        git(self.repo, "-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "first")
-        self.first = git(self.repo, "rev-parse", "HEAD").strip()
-
-    def write(self, name, text):
-        with open(os.path.join(self.repo, name), "w") as f:
-            f.write(text)
-
-    def commit(self):
-        git(self.repo, "-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qam", "next")
-
-    def run_lint(self, *args):
-        return subprocess.run([os.path.join(self.repo, "tools", "lint")] + list(args), cwd=self.repo,
-                              capture_output=True, text=True)
-
-    def test_changed_files_are_those_that_differ_from_the_linted_commit(self):
+        shutil.copy(os.path.join(ROOT, ".clang-tidy"), self.repo)
+        self.write("lib/a.cpp", "int a() { return 1; }\n")
+        self.write("lib/b.h", "#pragma once\nint b();\n")
+        source = os.path.join(self.repo, "lib", "a.cpp")
+        with open(os.path.join(self.build, "compile_commands.json"), "w") as f:
+            json.dump([{"directory": self.build, "file": source,
+                        "command": "clang++ -std=c++17 -o a.o -c " + source}], f)
+        self.git("init", "-q", "-b", "main")
+        self.commit("first")
+        self.first = self.head()
         lint.root = self.repo
         self.addCleanup(setattr, lint, "root", ROOT)
-        self.assertIsNone(lint.linted_base(), "no .ci/lint-base")
-        self.write(".ci/lint-base", "# comment\n" + self.first + "\n")
-        self.assertEqual(lint.linted_base(), self.first)
-        self.write("a.cpp", "int a() { return 2; }\n")
-        self.write("notes.txt", "not C++\n")
-        git(self.repo, "add", "notes.txt")
-        self.commit()
-        os.remove(os.path.join(self.repo, "b.h"))
-        self.write("c.h", "#pragma once\n")
-        git(self.repo, "add", "c.h")
-        self.assertEqual(lint.changed_since(self.first), ["a.cpp", "c.h"])
-        self.write(".ci/lint-base", "0123456789abcdef0123456789abcdef01234567\n")
-        self.assertIsNone(lint.linted_base(), "a commit this history lacks")
 
-    def test_layout_fails_until_fix_all_and_mark_names_head(self):
-        self.write("a.cpp", "int a()\n{\n    return 1;\n}\n")
+    def git(self, *args):
+        return subprocess.run(["git", "-C", self.repo] + list(args), check=True, capture_output=True, text=True,
+                              env=identity()).stdout
+
+    def write(self, name, text):
+        path = os.path.join(self.repo, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+    def commit(self, message="next"):
+        self.git("add", "-A")
+        self.git("commit", "-qm", message)
+        return self.head()
+
+    def head(self):
+        return self.git("rev-parse", "HEAD").strip()
+
+    def run_lint(self, *args):
+        return subprocess.run([os.path.join(self.repo, "tools", "lint"), "--build", self.build] + list(args),
+                              cwd=self.repo, capture_output=True, text=True)
+
+
+class Base(Repository):
+    def test_the_base_each_history_gives(self):
+        # main: first - m1; topic: first - t1, and a merge of topic into main.
+        self.write("lib/a.cpp", "int a() { return 2; }\n")
+        m1 = self.commit()
+        self.git("checkout", "-qb", "topic", self.first)
+        self.write("lib/c.cpp", "int c() { return 3; }\n")
+        t1 = self.commit()
+        self.git("checkout", "-qb", "landed", "main")
+        self.git("merge", "-q", "--no-ff", "-m", "merge", "topic")
+        merge = self.head()
+        # (what, branch checked out, its upstream, --base, the base expected)
+        cases = [
+            ("a plain commit: its parent", "topic", None, None, self.first),
+            ("a merge commit: its first parent", "landed", None, None, m1),
+            ("--base names the branch submitted to: the merge base", "topic", None, "main", self.first),
+            ("--base names an ancestor: itself", "landed", None, m1, m1),
+            ("an upstream other than HEAD: the merge base with it", "topic", "main", None, self.first),
+            ("an upstream equal to HEAD: HEAD's parent", "landed", "landed-copy", None, m1),
+        ]
+        self.git("branch", "landed-copy", merge)
+        self.assertNotEqual(t1, m1)
+        for what, branch, upstream, named, expected in cases:
+            with self.subTest(what):
+                self.git("checkout", "-q", branch)
+                if upstream:
+                    self.git("branch", "-q", "--set-upstream-to", upstream)
+                self.assertEqual(lint.lint_base(named)[0], expected)
+                if upstream:
+                    self.git("branch", "-q", "--unset-upstream")
+
+    def test_a_base_that_cannot_be_found_fails_the_run(self):
+        self.write("lib/a.cpp", "int a() { return 2; }\n")
+        self.commit()
+        shallow, alone = os.path.join(self.dir.name, "shallow"), os.path.join(self.dir.name, "alone")
+        subprocess.run(["git", "clone", "-q", "--depth", "1", "file://" + self.repo, shallow], check=True)
+        subprocess.run(["git", "clone", "-q", self.repo, alone], check=True)
+        subprocess.run(["git", "-C", alone, "checkout", "-q", "--orphan", "alone"], check=True)
+        subprocess.run(["git", "-C", alone, "commit", "-qm", "alone"], check=True, env=identity())
+        # (what, checkout, arguments, what the run says on standard error)
+        cases = [
+            ("--base naming no commit", self.repo, ["--base", "no-such-branch"],
+             "lint: --base no-such-branch names no commit of this history"),
+            ("a shallow clone without HEAD's parent", shallow, [], "this clone is shallow"),
+            ("a commit without a parent", alone, [], "lint: HEAD has no parent in this history"),
+        ]
+        for what, checkout, args, said in cases:
+            with self.subTest(what):
+                done = subprocess.run([os.path.join(checkout, "tools", "lint"), "--build", self.build] + args,
+                                      cwd=checkout, capture_output=True, text=True)
+                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                self.assertIn(said, done.stderr)
+                self.assertNotIn("clang-tidy on", done.stdout)
+
+    def test_changed_files_are_committed_uncommitted_and_untracked_ones(self):
+        self.write("lib/a.cpp", "int a() { return 2; }\n")
+        self.write("notes.txt", "not C++\n")
+        self.commit()
+        os.remove(os.path.join(self.repo, "lib", "b.h"))
+        self.write("lib/c.h", "#pragma once\n")
+        self.git("add", "lib/c.h")
+        self.write("lib/d.inl", "\n")
+        self.write("lib/e.cpp", "\n")
+        self.assertEqual(lint.changed_since(self.first), ["lib/a.cpp", "lib/c.h", "lib/d.inl", "lib/e.cpp"])
+
+
+class NearestSource(unittest.TestCase):
+    def test_the_source_whose_command_parses_a_header(self):
+        sources = ["core/A.cpp", "core/Instance.cpp", "core/reflection/Property.cpp", "v3dcpp/Vector3.cpp",
+                   "v3dcpp/sub/Other.cpp"]
+        cases = [
+            ("the same name in the same folder", "core/Instance.h", "core/Instance.cpp"),
+            ("the deepest shared folder", "core/reflection/Descriptor.h", "core/reflection/Property.cpp"),
+            ("the same name under the same top folder", "v3dcpp/include/V3D/Vector3.h", "v3dcpp/Vector3.cpp"),
+            ("the least deep, then the first by name", "core/include/X.h", "core/A.cpp"),
+            ("none under another top folder", "world/World.h", None),
+            ("none at the top", "config.h", None),
+        ]
+        for what, header, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(lint.nearest_source(header, sources), expected)
+
+
+MOVED = """#include <string>
+#include <utility>
+
+%s() {
+    std::string a = "text";
+    std::string b = std::move(a);
+    return a.size() + b.size();
+}
+"""
+
+
+class Run(Repository):
+    def test_what_a_submission_changes_is_checked_or_fails(self):
+        # (what, files the commit writes, status, text the run prints)
+        cases = [
+            ("a clean change", {"lib/a.cpp": "int a() { return 2; }\n"}, 0, "clang-tidy on 1 of 1 file(s): clean"),
+            ("a use after a move in a source", {"lib/a.cpp": MOVED % "std::size_t a"}, 1, "[bugprone-use-after-move"),
+            ("a use after a move in a header", {"lib/b.h": "#pragma once\n" + MOVED % "inline std::size_t b"}, 1,
+             "lib/b.h:8:12: error: 'a' used after it was moved [bugprone-use-after-move"),
+            ("a source the build does not compile", {"lib/new.cpp": "int n() { return 1; }\n"}, 1,
+             "lib/new.cpp is not compiled in the build folder"),
+            ("a header with no source near it", {"other/c.h": "#pragma once\n"}, 1,
+             "other/c.h has no compiled source near it"),
+            ("a deleted source", {"lib/a.cpp": None}, 0, "0 C++ file(s) changed"),
+        ]
+        for what, files, status, said in cases:
+            with self.subTest(what):
+                for name, text in files.items():
+                    if text is None:
+                        os.remove(os.path.join(self.repo, name))
+                    else:
+                        self.write(name, text)
+                self.commit()
+                done = self.run_lint()
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                self.assertIn(said, done.stdout)
+                self.git("reset", "-q", "--hard", self.first)
+                self.git("clean", "-qfd")
+
+    def test_layout_fails_until_fix_all(self):
+        self.write("lib/a.cpp", "int a()\n{\n    return 1;\n}\n")
         self.commit()
         done = self.run_lint()
         self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
-        self.assertIn("a.cpp: not laid out as .clang-format says", done.stdout)
-        self.assertIn("clang-tidy skipped", done.stdout)
+        self.assertIn("lib/a.cpp: not laid out as .clang-format says", done.stdout)
         self.assertEqual(self.run_lint("--fix-all").returncode, 0)
-        with open(os.path.join(self.repo, "a.cpp")) as f:
+        with open(os.path.join(self.repo, "lib", "a.cpp")) as f:
             self.assertEqual(f.read(), "int a() { return 1; }\n")
         done = self.run_lint()
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        self.assertEqual(self.run_lint("--mark").returncode, 0)
-        with open(os.path.join(self.repo, ".ci", "lint-base")) as f:
-            self.assertEqual(f.read().split()[-1], self.head())
+
+    def test_an_untracked_file_is_checked_as_a_changed_one(self):
+        self.write("lib/new.h", "#pragma once\nint  n();\n")
+        done = self.run_lint("--base", "HEAD")
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("lib/new.h: not laid out as .clang-format says", done.stdout)
+        self.assertIn("clang-tidy on 1 of 1 file(s): clean", done.stdout)
 
     def test_a_long_function_fails(self):
-        self.write("a.cpp", "int a() {\n%s\n    return 1;\n}\n" % BODY)
-        done = self.run_lint()
+        self.write("lib/a.cpp", "int a() {\n%s\n    return 1;\n}\n" % BODY)
+        done = self.run_lint("--base", "HEAD")
         self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
-        self.assertIn("a.cpp:1: a is 152 lines long; at most 150", done.stdout)
-
-    def head(self):
-        return git(self.repo, "rev-parse", "HEAD").strip()
+        self.assertIn("lib/a.cpp:1: a is 152 lines long; at most 150", done.stdout)
 
 
 if __name__ == "__main__":

@@ -64,6 +64,18 @@ bool waitForId(TransportPeer& peer, std::uint8_t id, std::uint32_t timeoutMs = w
     return false;
 }
 
+// The ids of the packets the peer holds now, received and released.
+std::vector<int> heldIds(TransportPeer& peer) {
+    std::vector<int> ids;
+    while (Packet* p = peer.Receive()) {
+        ids.push_back(p->lengthBytes ? p->data[0] : -1);
+        peer.ReleasePacket(p);
+    }
+    return ids;
+}
+
+bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
 bool waitUntil(const std::function<bool()>& condition, std::uint32_t timeoutMs = waitMs) {
     const std::uint32_t start = ClockMs();
     while (ClockMs() - start < timeoutMs) {
@@ -73,6 +85,47 @@ bool waitUntil(const std::function<bool()>& condition, std::uint32_t timeoutMs =
     }
     return condition();
 }
+
+// A UDP socket on 127.0.0.1 that plays a peer by hand.
+struct RawSocket {
+    win::SOCKET s = win::socketUdp();
+    std::uint16_t port = 0;
+    RawSocket() {
+        win::bind(s, win::inet_addr("127.0.0.1"), 0);
+        std::uint32_t a = 0;
+        win::getsockname(s, &a, &port);
+    }
+    ~RawSocket() { win::closesocket(s); }
+    void send(const std::vector<std::uint8_t>& bytes, std::uint16_t to) {
+        win::sendto(s, bytes.data(), int(bytes.size()), win::inet_addr("127.0.0.1"), to);
+    }
+    // The next datagram within the time; empty when none came.
+    std::vector<std::uint8_t> receive(std::uint32_t timeoutMs) {
+        std::uint8_t buffer[1500];
+        if (win::selectReadable(s, int(timeoutMs) * 1000) != 1)
+            return {};
+        std::uint32_t from = 0;
+        std::uint16_t fromPort = 0;
+        const int n = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);
+        return n > 0 ? std::vector<std::uint8_t>(buffer, buffer + n) : std::vector<std::uint8_t>();
+    }
+    // The first byte of the next datagram within the time, -1 when none came.
+    int receiveId(std::uint32_t timeoutMs) {
+        const std::vector<std::uint8_t> datagram = receive(timeoutMs);
+        return datagram.empty() ? -1 : datagram[0];
+    }
+    // Reads datagrams until one begins with the id (true) or the time is up.
+    bool waitFor(int id, std::uint32_t timeoutMs = waitMs) {
+        const std::uint32_t start = ClockMs();
+        for (std::uint32_t left = timeoutMs; left > 0;) {
+            if (receiveId(left) == id)
+                return true;
+            const std::uint32_t spent = ClockMs() - start;
+            left = spent < timeoutMs ? timeoutMs - spent : 0;
+        }
+        return false;
+    }
+};
 
 // A server with a password and a client connected to it.
 struct ConnectedPair : ::testing::Test {
@@ -132,9 +185,11 @@ TEST_F(ConnectedPair, WrongPasswordIsRefused) {
     ASSERT_TRUE(client.Connect("127.0.0.1", serverAddress.port, "wrong", 5));
     std::vector<int> others;
     EXPECT_TRUE(waitForId(client, ID_INVALID_PASSWORD, waitMs, nullptr, &others));
-    for (int id : others)
-        EXPECT_NE(id, ID_CONNECTION_REQUEST_ACCEPTED);
-    EXPECT_FALSE(waitForId(server, ID_NEW_INCOMING_CONNECTION, 300));
+    EXPECT_FALSE(contains(others, ID_CONNECTION_REQUEST_ACCEPTED));
+    // Once the refused slot is gone, the server has told its owner all it
+    // ever will of it.
+    EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
+    EXPECT_FALSE(contains(heldIds(server), ID_NEW_INCOMING_CONNECTION));
 }
 
 TEST_F(ConnectedPair, LongPasswordIsCutTo255Bytes) {
@@ -224,8 +279,16 @@ TEST(TransportPeerTest, FullServerRefusesConnectionsButAnswersPlainPings) {
     ASSERT_TRUE(startPeer(client));
     const std::uint16_t port = portOf(server);
 
-    client.Ping("127.0.0.1", port, true);
-    EXPECT_FALSE(waitForId(client, ID_PONG, 500)) << "no answer to a ping for open connections";
+    // A ping for open connections, then a plain one, each with its own
+    // stamp: the server answers in order, so the first answer is the
+    // plain ping's.
+    RawSocket raw;
+    raw.send({ID_PING_OPEN_CONNECTIONS, 1, 0, 0, 0}, port);
+    raw.send({ID_PING, 2, 0, 0, 0}, port);
+    const std::vector<std::uint8_t> first = raw.receive(waitMs);
+    ASSERT_GE(first.size(), 5u);
+    EXPECT_EQ(first[0], ID_PONG);
+    EXPECT_EQ(first[1], 2) << "no answer to a ping for open connections";
     client.Ping("127.0.0.1", port, false);
     Packet* pong = nullptr;
     ASSERT_TRUE(waitForId(client, ID_PONG, waitMs, &pong));
@@ -275,13 +338,14 @@ TEST(TransportPeerTest, ZeroLengthDatagramLeavesAListeningPeerWorking) {
     ASSERT_EQ(win::bind(raw, win::inet_addr("127.0.0.1"), 0), 0);
     const std::uint8_t nothing[1] = {0};
     EXPECT_EQ(win::sendto(raw, nothing, 0, win::inet_addr("127.0.0.1"), port), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     win::closesocket(raw);
-    EXPECT_TRUE(server.IsActive());
 
+    // Loopback delivers in order: the server reads the empty datagram
+    // before the connection request that follows it.
     ASSERT_TRUE(startPeer(client));
     ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
     EXPECT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
+    EXPECT_TRUE(server.IsActive());
 }
 
 TEST(TransportPeerTest, StartupRefusesASecondStartAndBadArguments) {
@@ -542,46 +606,10 @@ TEST(TransportPeerTest, CompressionTreesCodeWholeMessages) {
     EXPECT_GT(counted[static_cast<unsigned char>('a')], 0u);
 }
 
-// A UDP socket on 127.0.0.1 that plays a peer by hand.
-struct RawSocket {
-    win::SOCKET s = win::socketUdp();
-    std::uint16_t port = 0;
-    RawSocket() {
-        win::bind(s, win::inet_addr("127.0.0.1"), 0);
-        std::uint32_t a = 0;
-        win::getsockname(s, &a, &port);
-    }
-    ~RawSocket() { win::closesocket(s); }
-    void send(const std::vector<std::uint8_t>& bytes, std::uint16_t to) {
-        win::sendto(s, bytes.data(), int(bytes.size()), win::inet_addr("127.0.0.1"), to);
-    }
-    // The first byte of the next datagram within the time, -1 when none came.
-    int receiveId(std::uint32_t timeoutMs) {
-        std::uint8_t buffer[1500];
-        if (win::selectReadable(s, int(timeoutMs) * 1000) != 1)
-            return -1;
-        std::uint32_t from = 0;
-        std::uint16_t fromPort = 0;
-        const int n = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);
-        return n > 0 ? buffer[0] : -1;
-    }
-    // Reads datagrams until one begins with the id (true) or the time is up.
-    bool waitFor(int id, std::uint32_t timeoutMs = waitMs) {
-        const std::uint32_t start = ClockMs();
-        for (std::uint32_t left = timeoutMs; left > 0;) {
-            if (receiveId(left) == id)
-                return true;
-            const std::uint32_t spent = ClockMs() - start;
-            left = spent < timeoutMs ? timeoutMs - spent : 0;
-        }
-        return false;
-    }
-};
-
 // Opens a connection to the peer by hand: the open request, then the
 // connection request with the password and its completion as the first two
 // reliable messages. The next message number is 2.
-bool connectByHand(RawSocket& raw, TransportPeer& server, const std::string& password) {
+bool requestByHand(RawSocket& raw, TransportPeer& server, const std::string& password) {
     const std::uint16_t port = portOf(server);
     raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
     if (!raw.waitFor(ID_OPEN_CONNECTION_REPLY))
@@ -590,10 +618,17 @@ bool connectByHand(RawSocket& raw, TransportPeer& server, const std::string& pas
     request.number = 0;
     request.data = {ID_CONNECTION_REQUEST};
     request.data.insert(request.data.end(), password.begin(), password.end());
+    raw.send(handmade::datagram({request}), port);
+    return true;
+}
+
+bool connectByHand(RawSocket& raw, TransportPeer& server, const std::string& password) {
+    const std::uint16_t port = portOf(server);
+    if (!requestByHand(raw, server, password))
+        return false;
     handmade::Block done;
     done.number = 1;
     done.data = {ID_NEW_INCOMING_CONNECTION, 127, 0, 0, 1, std::uint8_t(port), std::uint8_t(port >> 8)};
-    raw.send(handmade::datagram({request}), port);
     raw.send(handmade::datagram({done}), port);
     return waitUntil([&] { return server.GetConnectMode(loopback(raw.port)) == TransportPeer::Connected; });
 }
@@ -628,7 +663,7 @@ TEST(TransportPeerTest, UnverifiedSenderOfAnythingButAConnectionRequestIsBanned)
     ASSERT_FALSE(captured.datagrams.empty());
     raw.send(captured.datagrams[0], port);
     EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
-    EXPECT_FALSE(waitForId(server, userMessage, 300));
+    EXPECT_FALSE(contains(heldIds(server), userMessage));
     // The ban holds that port only.
     raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
     EXPECT_TRUE(raw.waitFor(ID_CONNECTION_BANNED));
@@ -792,6 +827,32 @@ TEST(TransportPeerTest, OneAddressHoldsOnlyItsShareOfTheSlots) {
     }
 }
 
+// Connections from one address that are still being accepted count toward
+// its share: requests sent together cannot all get in before the first of
+// them is connected.
+TEST(TransportPeerTest, ConnectionsBeingAcceptedCountTowardTheAddressShare) {
+    TransportPeer server;
+    server.SetIncomingLimit(12);
+    server.SetConnectionsPerAddressLimit(2);
+    ASSERT_TRUE(startPeer(server, 12));
+    const std::uint16_t port = portOf(server);
+    RawSocket pending[2];
+    for (RawSocket& raw : pending) {
+        ASSERT_TRUE(requestByHand(raw, server, ""));
+        ASSERT_TRUE(
+            waitUntil([&] { return server.GetConnectMode(loopback(raw.port)) == TransportPeer::AcceptingRequest; }));
+    }
+    TransportPeer third;
+    ASSERT_TRUE(startPeer(third));
+    ASSERT_TRUE(third.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_TRUE(waitForId(third, ID_NO_FREE_INCOMING_CONNECTIONS));
+    TransportPeer elsewhere;
+    SocketBinding binding(0, "127.0.0.2");
+    ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
+    ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "another address";
+}
+
 // A connection that floods the peer with valid datagrams is served only its
 // share of each update pass; the other connection's messages still arrive.
 TEST(TransportPeerTest, AFloodingConnectionGetsItsShareOfEachPass) {
@@ -873,9 +934,7 @@ TEST(TransportPeerTest, HandshakeThatStallsIsDroppedAfterTenSeconds) {
     EXPECT_EQ(p->sender, loopback(raw.port));
     client.ReleasePacket(p);
     EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
-    std::vector<int> told;
-    waitForId(server, 255, 100, nullptr, &told);
-    EXPECT_TRUE(told.empty()) << "an unverified slot is dropped silently";
+    EXPECT_TRUE(heldIds(server).empty()) << "an unverified slot is dropped silently";
 }
 
 TEST(TransportPeerTest, PeersThatConnectToEachOtherAtOnceBothConnect) {
@@ -900,7 +959,15 @@ TEST(TransportPeerTest, PeersThatConnectToEachOtherAtOnceBothConnect) {
 TEST_F(ConnectedPair, ConnectedSystemGetsNoOfflinePongButAdvertisementsArrive) {
     connect();
     client.Ping("127.0.0.1", serverAddress.port, false);
-    EXPECT_FALSE(waitForId(client, ID_PONG, 500));
+    // A marker there and back: a pong, had the server sent one, would
+    // come before the answer.
+    const std::uint8_t marker[] = {userMessage};
+    ASSERT_TRUE(client.Send(marker, 1, HighPriority, ReliableOrdered, 0, serverAddress, false));
+    ASSERT_TRUE(waitForId(server, userMessage));
+    ASSERT_TRUE(server.Send(marker, 1, HighPriority, ReliableOrdered, 0, clientAddress, false));
+    std::vector<int> before;
+    ASSERT_TRUE(waitForId(client, userMessage, waitMs, nullptr, &before));
+    EXPECT_FALSE(contains(before, ID_PONG));
 
     TransportPeer stranger;
     ASSERT_TRUE(startPeer(stranger));

@@ -16,6 +16,7 @@
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/XmlElement.h"
 #include "physics/World.h"
+#include "support/Eventually.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 #include "world/camera/Camera.h"
@@ -665,16 +666,7 @@ std::vector<std::string> namesIn(const Instances& instances) {
     return names;
 }
 
-template <class P>
-bool eventually(P predicate) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using testing_support::eventually;
 
 }  // namespace
 

@@ -839,34 +839,35 @@ void CSTKCommandBar::UpdateShortcuts() {
 void CSTKCommandBar::UpdateCommandUI() {
     if (!m_hWnd)
         return;
+    for (int i = 0; i < m_pControls->GetCount(); ++i)
+        UpdateControlCommandUI(i);
+}
+
+void CSTKCommandBar::UpdateControlCommandUI(int index) {
+    CSTKControl* control = m_pControls->GetAt(index);
+    if (!control || !control->IsVisible(0x29))
+        return;
+    if (GetRootParent()->m_bNoNotify || (control->GetFlags() & kFlagManualUpdate) || control->GetID() == 0)
+        return;
     CSTKCommandBars* bars = GetCommandBars();
     const win::BOOL disableIfNoHandler = bars ? bars->GetOptions().bDisableIfNoHandler : win::FALSE;
-    const win::BOOL noNotify = GetRootParent()->m_bNoNotify;
     win::CWnd* target = GetOwnerSite();
-    const bool customize = IsCustomizeMode() != 0;
-    for (int i = 0; i < m_pControls->GetCount(); ++i) {
-        CSTKControl* control = m_pControls->GetAt(i);
-        if (!control->IsVisible(0x29))
-            continue;
-        if (noNotify || (control->GetFlags() & kFlagManualUpdate) || control->GetID() == 0)
-            continue;
-        CommandBarCmdUI ui;
-        ui.control = control;
-        ui.m_nID = static_cast<win::UINT>(control->GetID());
-        ui.m_nIndex = static_cast<win::UINT>(i);
-        ui.m_nIndexMax = static_cast<win::UINT>(m_pControls->GetCount());
-        if (customize) {
-            if (control->GetEnabled() != -1)
-                control->SetEnabled(1);
-            continue;
-        }
-        if (target)
-            ui.DoUpdate(target, disableIfNoHandler);
-        if (ui.enableGiven && !ui.checkGiven && control->GetEnabled() == 0 && !control->GetAction() &&
-            control->GetChecked()) {
-            control->SetChecked(0);
-            RedrawControl(control);
-        }
+    CommandBarCmdUI ui;
+    ui.control = control;
+    ui.m_nID = static_cast<win::UINT>(control->GetID());
+    ui.m_nIndex = static_cast<win::UINT>(index);
+    ui.m_nIndexMax = static_cast<win::UINT>(m_pControls->GetCount());
+    if (IsCustomizeMode()) {
+        if (control->GetEnabled() != -1)
+            control->SetEnabled(1);
+        return;
+    }
+    if (target)
+        ui.DoUpdate(target, disableIfNoHandler);
+    if (ui.enableGiven && !ui.checkGiven && control->GetEnabled() == 0 && !control->GetAction() &&
+        control->GetChecked()) {
+        control->SetChecked(0);
+        RedrawControl(control);
     }
 }
 

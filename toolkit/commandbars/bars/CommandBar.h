@@ -266,6 +266,9 @@ public:
     // template is active.
     void UpdateDocTemplateControls();
     void UpdateCommandUI();
+    // Asks the command's update handler for the state of the control at
+    // the index (enabled, checked, text), as the idle update does for each.
+    void UpdateControlCommandUI(int index);
     // Gives every visible own control with an id the shortcut manager's
     // text for it as its automatic shortcut text, when the command bars
     // ask for it.

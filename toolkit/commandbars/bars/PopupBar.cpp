@@ -176,6 +176,9 @@ win::BOOL CSTKPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst) {
     m_bHasHidden = win::FALSE;
     m_bExpanded = IsCustomizeMode() || CSTKMouseManager::Instance().IsMenuExpanded();
     UpdateFlags();
+    // The site's command UI can change captions ("Undo Insert Part"): the
+    // popup is laid out for the texts it will show.
+    UpdateCommandUI();
     const win::SIZE size = CalcDynamicLayout(0, 0);
     const win::RECT rect = CalculatePopupRect(size);
     if (m_hWnd)

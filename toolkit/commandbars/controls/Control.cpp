@@ -174,6 +174,7 @@ void CSTKControl::SetEnabled(int enabled) {
         return;
     m_bEnabled = enabled;
     RedrawParent(win::FALSE);
+    NotifyStateChanged();
 }
 
 int CSTKControl::GetEnabled() const {
@@ -192,6 +193,7 @@ void CSTKControl::SetChecked(int checked) {
         return;
     m_bChecked = checked;
     RedrawParent(win::FALSE);
+    NotifyStateChanged();
 }
 
 int CSTKControl::GetChecked() const {

@@ -324,9 +324,20 @@ public:
     void RedrawParent(win::BOOL animate = win::TRUE);
     void DelayLayoutParent();
 
-    // The caption without mnemonics, then a tab and the shortcut text when
-    // there is one: the control's name for accessibility clients.
+    // The caption without mnemonics and without the shortcut it may show
+    // after a tab: the control's name for accessibility clients.
     win::CString GetAccessibleCaption() const;
+    // The shortcut text, else the one the caption shows after a tab: the
+    // control's keyboard shortcut for accessibility clients.
+    win::CString GetAccessibleShortcut() const;
+    // Tells accessibility clients that the control's enabled or checked
+    // state changed.
+    void NotifyStateChanged();
+    // A control of a closed menu has the state its update handler gave when
+    // the menu last showed: accessibility clients, who read closed menus
+    // too, get the handler's answer of now (the idle update asks only
+    // shown bars).
+    void UpdateIfClosed();
     // Accessibility: child 0 is the control itself, child 1 the popup bar
     // it opens; other child ids answer E_INVALIDARG.
     win::HRESULT get_accParent(win::IUnknown** parent) override;
@@ -335,6 +346,8 @@ public:
     // GetAccessibleCaption, else the tooltip.
     win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
     win::HRESULT get_accDescription(win::VARIANT child, win::BSTR* description) override;
+    // GetAccessibleShortcut.
+    win::HRESULT get_accKeyboardShortcut(win::VARIANT child, win::BSTR* shortcut) override;
     win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
     win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
     win::HRESULT get_accDefaultAction(win::VARIANT child, win::BSTR* action) override;

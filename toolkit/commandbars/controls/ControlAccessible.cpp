@@ -6,6 +6,8 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 
+#include <string>
+
 namespace VNT {
 
 using namespace win;
@@ -20,13 +22,53 @@ bool isSelf(VARIANT child) { return CSTKAccessible::GetChildIndex(&child) == CHI
 
 }  // namespace
 
-CString CSTKControl::GetAccessibleCaption() const {
-    CString text = GetCaption();
-    CSTKDrawHelpers::StripMnemonics(text);
+namespace {
+
+// A caption's parts: what it names, and the shortcut it shows after a tab.
+struct CaptionParts {
+    std::string label;
+    std::string shortcut;
+};
+
+CaptionParts partsOf(CString caption) {
+    CSTKDrawHelpers::StripMnemonics(caption);
+    const std::string text = caption.GetString();
+    const std::size_t tab = text.find('\t');
+    CaptionParts parts{text.substr(0, tab), tab == std::string::npos ? std::string() : text.substr(tab + 1)};
+    while (!parts.label.empty() && parts.label.back() == ' ')
+        parts.label.pop_back();
+    return parts;
+}
+
+}  // namespace
+
+CString CSTKControl::GetAccessibleCaption() const { return CString(partsOf(GetCaption()).label.c_str()); }
+
+CString CSTKControl::GetAccessibleShortcut() const {
     const CString shortcut = GetShortcutText();
-    if (!shortcut.IsEmpty())
-        text += CString("\t") + shortcut;
-    return text;
+    return shortcut.IsEmpty() ? CString(partsOf(GetCaption()).shortcut.c_str()) : shortcut;
+}
+
+void CSTKControl::NotifyStateChanged() {
+    // The bar's window answers for its controls as children 1 to n.
+    const HWND hwnd = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
+    if (hwnd && m_nIndex >= 0)
+        AccessibleNotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, m_nIndex + 1);
+}
+
+void CSTKControl::UpdateIfClosed() {
+    CSTKCommandBar* bar = m_pParent;
+    if (!bar || !bar->IsPopupBar() || m_nIndex < 0)
+        return;
+    const HWND hwnd = bar->GetSafeHwnd();
+    if (hwnd && IsWindowVisible(hwnd))
+        return;
+    // The update may run handlers that change the bar: both stay held.
+    bar->InternalAddRef();
+    InternalAddRef();
+    bar->UpdateControlCommandUI(m_nIndex);
+    InternalRelease();
+    bar->InternalRelease();
 }
 
 HRESULT CSTKControl::get_accParent(IUnknown** parent) {
@@ -63,6 +105,12 @@ HRESULT CSTKControl::get_accName(VARIANT child, BSTR* name) {
     return AnswerText(text.GetString(), name);
 }
 
+HRESULT CSTKControl::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
+    if (!isSelf(child))
+        return E_INVALIDARG;
+    return AnswerText(GetAccessibleShortcut().GetString(), shortcut);
+}
+
 HRESULT CSTKControl::get_accDescription(VARIANT child, BSTR* description) {
     if (!isSelf(child))
         return E_INVALIDARG;
@@ -81,6 +129,7 @@ HRESULT CSTKControl::get_accRole(VARIANT child, VARIANT* role) {
 HRESULT CSTKControl::get_accState(VARIANT child, VARIANT* state) {
     if (!isSelf(child))
         return E_INVALIDARG;
+    UpdateIfClosed();
     long bits = STATE_SYSTEM_FOCUSABLE;
     if (m_bSelected)
         bits |= STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_HOTTRACKED;

@@ -206,14 +206,16 @@ int CSTKStatusBar::textWidth(CSTKStatusBarPane* pane) const {
     return extent.cx;
 }
 
-void CSTKStatusBar::UpdatePaneWidth(int index) {
-    CSTKStatusBarPane* pane = GetPane(index);
-    if (!pane)
-        return;
+int CSTKStatusBar::contentWidth(CSTKStatusBarPane* pane) const {
     int width = textWidth(pane) + pane->m_rcMargins.left + pane->m_rcMargins.right;
     if (CSTKImageManagerIcon* icon = pane->GetImage())
         width += icon->GetWidth() + (pane->m_strText.IsEmpty() ? 0 : 2);
-    SetPaneWidth(index, width);
+    return width;
+}
+
+void CSTKStatusBar::UpdatePaneWidth(int index) {
+    if (CSTKStatusBarPane* pane = GetPane(index))
+        SetPaneWidth(index, contentWidth(pane));
 }
 
 win::BOOL CSTKStatusBar::SetIndicators(const win::UINT* ids, int count) {
@@ -236,7 +238,9 @@ win::BOOL CSTKStatusBar::SetIndicators(const win::UINT* ids, int count) {
                 std::fprintf(stderr, "status bar: no string for indicator %u, its pane stays empty\n", pane->m_nID);
             else
                 pane->m_strText = cutPaneText(text);
-            pane->m_cxText = textWidth(pane);
+            // Wide enough for the string inside the pane's margins, as
+            // the pane draws it.
+            pane->m_cxText = contentWidth(pane);
         }
         m_panes.push_back(pane);
     }
@@ -253,7 +257,7 @@ CSTKStatusBarPane* CSTKStatusBar::AddIndicator(win::UINT id, int index) {
     pane->m_nID = id;
     if (id != 0)
         pane->m_strText = cutPaneText(CSTKResourceManager::Instance().LoadString(id));
-    pane->m_cxText = id == 0 ? win::GetSystemMetrics(win::SM_CXSCREEN) / 4 : textWidth(pane);
+    pane->m_cxText = id == 0 ? win::GetSystemMetrics(win::SM_CXSCREEN) / 4 : contentWidth(pane);
     m_panes.insert(m_panes.begin() + index, pane);
     UpdateAllPanes(win::TRUE, win::TRUE);
     return pane;

@@ -44,7 +44,7 @@ public:
 
     // One pane per id: id 0 is the message pane, a quarter of the screen
     // wide (the first stretches without borders); another id takes its
-    // text and width from its string. An id without a string gives an
+    // text from its string and the width the string draws in. An id without a string gives an
     // empty pane. FALSE only for a count beyond what the control holds.
     win::BOOL SetIndicators(const win::UINT* ids, int count);
     // Adds one pane at the index (-1: the end) with the text of the id's
@@ -107,6 +107,8 @@ protected:
 private:
     void removeAllPanes();
     int textWidth(CSTKStatusBarPane* pane) const;
+    // The text with the pane's margins and icon: the width it draws in.
+    int contentWidth(CSTKStatusBarPane* pane) const;
     void sendText(CSTKStatusBarPane* pane);
     void setHotPane(CSTKStatusBarPane* pane);
     void invalidatePane(CSTKStatusBarPane* pane);

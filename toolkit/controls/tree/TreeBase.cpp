@@ -738,6 +738,21 @@ void CSTTreeBase::onKeyDown(win::UINT key, win::WPARAM wParam, win::LPARAM lPara
     const bool shift = (flags & win::MK_SHIFT) != 0;
     const bool ctrl = (flags & win::MK_CONTROL) != 0;
     const win::HTREEITEM caret = m_pTree->GetSelectedItem();
+    // Space selects the item with the caret alone; Ctrl+Space adds it to
+    // the selection or takes it out (the caret moves without selecting
+    // while Ctrl is held). A tree of check boxes turns the box as well.
+    if (key == win::VK_SPACE && !shift && caret) {
+        if (ctrl) {
+            SetItemStateEx(caret, IsSelected(caret) ? 0 : win::TVIS_SELECTED, win::TVIS_SELECTED);
+        } else {
+            SelectAllExcept(win::FALSE, caret);
+            if (hwnd() && !IsSelected(caret))
+                SetItemStateEx(caret, win::TVIS_SELECTED, win::TVIS_SELECTED);
+        }
+        if (hwnd() && (style() & win::TVS_CHECKBOXES))
+            callDefault(win::WM_KEYDOWN, wParam, lParam);
+        return;
+    }
     if (!shift && !ctrl) {
         const win::HTREEITEM first = FirstSelectedItem();
         if (first && (NextSelectedItem(first) || first != caret))
@@ -753,11 +768,15 @@ void CSTTreeBase::onKeyDown(win::UINT key, win::WPARAM wParam, win::LPARAM lPara
     }
     if (!moving || (!shift && !ctrl)) {
         callDefault(win::WM_KEYDOWN, wParam, lParam);
-        // The control moved its caret, which it would have selected.
+        // The control moved its caret, which it would have selected; the
+        // owner is told of both changes, as a click tells it, so that what
+        // it keeps selected follows what the tree shows.
         const win::HTREEITEM now = hwnd() ? m_pTree->GetSelectedItem() : nullptr;
         if (now && now != caret && !shift && !ctrl) {
-            setSelected(caret, 0);
-            setSelected(now, win::TVIS_SELECTED);
+            if (caret && IsSelected(caret))
+                SetItemStateEx(caret, 0, win::TVIS_SELECTED);
+            if (hwnd() && !IsSelected(now))
+                SetItemStateEx(now, win::TVIS_SELECTED, win::TVIS_SELECTED);
         }
         return;
     }

@@ -115,6 +115,11 @@ public:
     win::BOOL IsActive() const { return m_bActive; }
     // Focus to the selected pane (or the group) and tells the manager.
     void Activate();
+    // Tab (Shift+Tab) in a pane whose focused window does not take the key
+    // itself moves the focus to the next (previous) shown group of the
+    // same frame, in the frame's window order, as a dialog moves it among
+    // its controls.
+    win::BOOL PreTranslateMessage(win::MSG* msg) override;
     // What the caption buttons do when clicked; the Menu button acts on
     // press (TRUE when it took the press).
     void OnCaptionButtonClick(CSTKDockingPaneCaptionButton* button);

@@ -79,8 +79,9 @@ win::HRESULT CSTKDockingPaneTabbedContainer::get_accChild(win::VARIANT child, wi
 
 win::HRESULT CSTKDockingPaneTabbedContainer::get_accName(win::VARIANT child, win::BSTR* name) {
     const long index = GetChildIndex(&child);
+    // The group is named for what it shows: its selected pane.
     if (index == CHILDID_SELF)
-        return AnswerText("STKDockingPaneTabbedContainer", name);
+        return AnswerText(m_pSelectedPane ? m_pSelectedPane->GetTitle().GetString() : "Panes", name);
     const CSTKDockingPane* pane = index == kAccessSelectedChild ? m_pSelectedPane
                                   : index >= kAccessFirstTabChild
                                       ? GetItemPane(static_cast<int>(index - kAccessFirstTabChild))

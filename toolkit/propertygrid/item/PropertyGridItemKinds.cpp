@@ -11,6 +11,7 @@
 #include "toolkit/propertygrid/paint/PropertyGridPaintManager.h"
 #include "toolkit/propertygrid/view/PropertyGridView.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -31,6 +32,8 @@ constexpr int kKindsUncheckedNormal = 1;
 constexpr int kKindsUncheckedDisabled = 4;
 constexpr int kKindsCheckedNormal = 5;
 constexpr int kKindsCheckedDisabled = 8;
+// GetThemePartSize's kind: the size the theme draws the part at.
+constexpr int kKindsTrueSize = 1;
 constexpr int kKindsSwatchWidth = 25;
 // The pixels of the value rectangle that hold the check box.
 constexpr int kKindsCheckArea = 15;
@@ -96,6 +99,14 @@ BOOL CSTKPropertyGridItemBool::OnDrawItemValue(win::CDC& dc, win::RECT rect) {
     if (paint && paint->UsesVisualStyles() && paint->GetButtonTheme().IsThemeOpen()) {
         const int state = GetReadOnly() ? (m_bValue ? kKindsCheckedDisabled : kKindsUncheckedDisabled)
                                         : (m_bValue ? kKindsCheckedNormal : kKindsUncheckedNormal);
+        // The theme's own check box size, no taller than the row.
+        win::SIZE part{};
+        if (paint->GetButtonTheme().GetThemePartSize(dc.GetSafeHdc(), kKindsCheckPart, state, nullptr, kKindsTrueSize,
+                                                     &part) == 0 &&
+            part.cx > 0 && part.cy > 0) {
+            const int side = std::min({int(part.cx), int(part.cy), int(rect.bottom - rect.top)});
+            box = win::RECT{rect.left - 1, centre - side / 2, rect.left - 1 + side, centre - side / 2 + side};
+        }
         paint->GetButtonTheme().DrawThemeBackground(dc.GetSafeHdc(), kKindsCheckPart, state, &box, nullptr);
     } else {
         win::DrawFrameControl(dc.GetSafeHdc(), &box, win::DFC_BUTTON,

@@ -315,6 +315,40 @@ TEST_F(TreeView, LabelEditingKeepsTheLimitAndTheAnswer) {
     }
 }
 
+// A click on the selected item's label starts its edit once the double-
+// click time passes; a second click within it makes a double click that
+// opens the item and starts no edit.
+TEST_F(TreeView, ASlowSecondClickRenamesAndADoubleClickDoesNot) {
+    const UINT doubleClick = GetDoubleClickTime();
+    const struct {
+        const char* what;
+        DWORD gap;  // before the second click
+        bool edits;
+    } cases[] = {{"slow second click", doubleClick + 1, true}, {"double click", doubleClick / 4, false}};
+    for (const auto& c : cases) {
+        HWND t = tree(TVS_HASBUTTONS | TVS_EDITLABELS);
+        fill(t);
+        const RECT r = itemRect(t, roots[1]);
+        const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        // The first click selects; the second, on the selected label, may
+        // rename.
+        scr.script().click(t, at).advance(doubleClick + 1).click(t, at);
+        scr.run();
+        EXPECT_EQ(SendMessage(t, TVM_GETEDITCONTROL, 0, 0), 0) << c.what << ": not at once";
+        record.codes.clear();
+        scr.script().advance(c.gap);
+        if (!c.edits)
+            scr.script().click(t, at);
+        scr.script().advance(doubleClick + 1);
+        scr.run();
+        const bool edited = SendMessage(t, TVM_GETEDITCONTROL, 0, 0) != 0;
+        EXPECT_EQ(edited, c.edits) << c.what;
+        const bool doubled = std::count(record.codes.begin(), record.codes.end(), static_cast<UINT>(NM_DBLCLK)) == 1;
+        EXPECT_EQ(doubled, !c.edits) << c.what;
+        DestroyWindow(t);
+    }
+}
+
 TEST_F(TreeView, ATreeDestroyedWhileEditingEndsTheEditFirst) {
     HWND t = tree(TVS_EDITLABELS);
     HTREEITEM a = insert(t, TVI_ROOT, "a");

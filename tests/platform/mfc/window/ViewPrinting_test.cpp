@@ -2,6 +2,7 @@
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/combobox/ComboBoxMessages.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/printing/CPreviewView.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -536,25 +538,71 @@ TEST(PrintPreview, APageIsLaidOutOnlyWhenShown) {
     set.click(AFX_ID_PREVIEW_CLOSE);
 }
 
-TEST(ViewPrinting, PrintSetupChangesTheApplicationsPrinterDefaults) {
-    PrintSet set;
-    setCommonDialogAnswer([](HWND d) {
-        SetDlgItemInt(d, IDC_PRINT_COPIES, 4, FALSE);
-        SendMessage(d, WM_COMMAND, IDOK, 0);
-    });
-    set.app.OnFilePrintSetup();
-    DEVMODE kept;
-    ASSERT_TRUE(devModeOfBlock(set.app.m_hDevMode, &kept));
-    EXPECT_EQ(kept.dmCopies, 4);
-    // The next print dialog starts from them.
-    UINT shownCopies = 0;
-    setCommonDialogAnswer([&](HWND d) {
-        shownCopies = GetDlgItemInt(d, IDC_PRINT_COPIES, nullptr, FALSE);
-        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
-    });
-    set.view->OnFilePrint();
-    EXPECT_EQ(shownCopies, 4u);
-    EXPECT_EQ(set.view->callText(), "prepare");
+// The page size pdfinfo reads for page 1, in whole points ("W x H"), empty
+// when it reads none.
+std::string pdfPageSize(const std::string& file) {
+    std::smatch m;
+    const std::string info = testing_support::commandOutput("pdfinfo '" + file + "' 2>/dev/null");
+    if (!std::regex_search(info, m, std::regex("Page size: +([0-9.]+) x ([0-9.]+) pts")))
+        return "";
+    return std::to_string(std::lround(std::stod(m[1]))) + " x " + std::to_string(std::lround(std::stod(m[2])));
+}
+
+// Print Setup shows the printer, the paper (size and source) and the
+// orientation, no range, copies or file; what it chooses becomes the
+// application's printer defaults, and Print then writes pages of that
+// paper in that orientation.
+TEST(ViewPrinting, PrintSetupChoosesThePaperThatPrintThenUses) {
+    struct Case {
+        const char* paper;
+        int orientation;
+        short wantPaper, wantOrientation;
+        const char* wantPoints;
+    };
+    const Case cases[] = {
+        {"Legal", IDC_SETUP_LANDSCAPE, DMPAPER_LEGAL, DMORIENT_LANDSCAPE, "1008 x 612"},
+        {"A4", IDC_SETUP_PORTRAIT, DMPAPER_A4, DMORIENT_PORTRAIT, "595 x 842"},
+        {"Letter", IDC_SETUP_LANDSCAPE, DMPAPER_LETTER, DMORIENT_LANDSCAPE, "792 x 612"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        PrintSet set;
+        set.view->pages = 1;
+        std::string caption;
+        bool setupControls = false, printControls = true;
+        setCommonDialogAnswer([&](HWND d) {
+            char text[64] = {};
+            GetWindowText(d, text, sizeof text);
+            caption = text;
+            setupControls = true;
+            for (int id :
+                 {IDC_PRINT_PRINTER, IDC_SETUP_PAPER, IDC_SETUP_SOURCE, IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE})
+                setupControls = setupControls && IsWindowVisible(GetDlgItem(d, id));
+            printControls = false;
+            for (int id : {IDC_PRINT_ALL, IDC_PRINT_FROM, IDC_PRINT_COPIES, IDC_PRINT_TOFILE, IDC_PRINT_OUTPUT,
+                           IDC_PRINT_BROWSE})
+                printControls = printControls || GetDlgItem(d, id) != nullptr;
+            const LRESULT at = SendDlgItemMessage(d, IDC_SETUP_PAPER, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(c.paper));
+            SendDlgItemMessage(d, IDC_SETUP_PAPER, CB_SETCURSEL, WPARAM(at), 0);
+            CheckRadioButton(d, IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE, c.orientation);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        set.app.OnFilePrintSetup();
+        EXPECT_EQ(caption, "Print Setup");
+        EXPECT_TRUE(setupControls);
+        EXPECT_FALSE(printControls);
+        DEVMODE kept;
+        ASSERT_TRUE(devModeOfBlock(set.app.m_hDevMode, &kept));
+        EXPECT_EQ(kept.dmPaperSize, c.wantPaper);
+        EXPECT_EQ(kept.dmOrientation, c.wantOrientation);
+        EXPECT_EQ(kept.dmDefaultSource, DMBIN_AUTO);
+
+        setCommonDialogAnswer([](HWND d) { SendMessage(d, WM_COMMAND, IDOK, 0); });
+        set.view->OnFilePrint();
+        ASSERT_TRUE(std::filesystem::exists(set.view->output));
+        if (testing_support::havePdfTools())
+            EXPECT_EQ(pdfPageSize(set.view->output), c.wantPoints);
+    }
 }
 
 // Print asks where the PDF printer writes: the dialog offers the document's

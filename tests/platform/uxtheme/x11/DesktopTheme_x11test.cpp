@@ -290,6 +290,73 @@ TEST_F(DesktopThemeX11, SizesComeFromTheTheme) {
     close(button);
 }
 
+// A check box or option drawn in a rectangle of the size the theme answers
+// fills it (the theme's spacing to a label is the caller's): not a dot in
+// its middle.
+TEST_F(DesktopThemeX11, IndicatorsFillTheSizeTheThemeAnswers) {
+    void* button = open(nullptr, "BUTTON");
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char* name;
+        int part, state;
+    } cases[] = {{"check box, unchecked", 3, 1}, {"check box, checked", 3, 5}, {"option, checked", 2, 5}};
+    for (const auto& c : cases) {
+        SIZE part{};
+        ASSERT_EQ(size(button, nullptr, c.part, c.state, nullptr, 1, &part), 0) << c.name;
+        Canvas canvas(part.cx + 8, part.cy + 8);
+        canvas.fill(kMagenta);
+        const RECT rc{4, 4, 4 + part.cx, 4 + part.cy};
+        ASSERT_EQ(draw(button, canvas.dc, c.part, c.state, &rc, nullptr), 0) << c.name;
+        int left = canvas.width, right = -1, top = canvas.height, bottom = -1;
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < canvas.width; ++x)
+                if (canvas.at(x, y) != (kMagenta & 0xFFFFFF)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        // A round option leaves its corners out; it still spans the side.
+        EXPECT_GE(right - left + 1, part.cx - 2) << c.name;
+        EXPECT_GE(bottom - top + 1, part.cy - 2) << c.name;
+        EXPECT_GE(left, rc.left) << c.name;
+        EXPECT_LT(right, rc.right) << c.name;
+    }
+    close(button);
+}
+
+// With the styles on, the system colours are the theme's: the window and
+// the faces are dark in the dark variant and light in the light one, and
+// each text colour stays readable on the face it is drawn on. Switching the
+// styles off brings the classic table back; on again, the theme's.
+TEST_F(DesktopThemeX11, SystemColoursFollowTheTheme) {
+    const char* forced = std::getenv("GTK_THEME");
+    const bool dark = forced && std::string(forced).find(":dark") != std::string::npos;
+    const struct {
+        const char* name;
+        int face, text;
+    } pairs[] = {
+        {"window", COLOR_WINDOW, COLOR_WINDOWTEXT},          {"button face", COLOR_BTNFACE, COLOR_BTNTEXT},
+        {"selection", COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT}, {"menu", COLOR_MENU, COLOR_MENUTEXT},
+        {"tooltip", COLOR_INFOBK, COLOR_INFOTEXT},           {"caption", COLOR_ACTIVECAPTION, COLOR_CAPTIONTEXT},
+    };
+    for (const auto& p : pairs)
+        EXPECT_GE(contrast(GetSysColor(p.face), GetSysColor(p.text)), 2.5) << p.name << (dark ? " dark" : " light");
+    for (const int face : {COLOR_WINDOW, COLOR_BTNFACE, COLOR_MENU, COLOR_MENUBAR})
+        EXPECT_EQ(luminance(GetSysColor(face)) < 0.2, dark) << "colour " << face;
+    const COLORREF themedFace = GetSysColor(COLOR_BTNFACE);
+    EXPECT_NE(themedFace, RGB(212, 208, 200));
+
+    setSwitch(0);
+    LoadLibrary("UXTHEME");
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 0));
+    setSwitch(1);
+    LoadLibrary("UXTHEME");
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), themedFace);
+}
+
 // The user's switch off: no theme opens and nothing draws, as on a system
 // without visual styles; a handle closed is refused afterwards.
 TEST_F(DesktopThemeX11, TheUsersSwitchTurnsTheStylesOff) {

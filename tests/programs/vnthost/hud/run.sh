@@ -3,6 +3,7 @@
 # character at half health, and the chat prompt below the view:
 #  - the health bar's lower half is green (129, 197, 22) and its upper half
 #    red, each within 2 per channel;
+#  - the keys come through the X server, as a keyboard sends them;
 #  - "/" in the view moves the focus into the prompt with an empty text, "/"
 #    inside the prompt is text, Enter sends the line (the chat output over
 #    the view shows it), leaves the hint and gives the keys back to the
@@ -152,15 +153,15 @@ await_until 480 before_drawn ||
   { echo "the hint and the health bar are not drawn over a settled view:"; cat "$out/bar.txt"; exit 1; }
 cat "$out/bar.txt"
 
-"$vntui" key slash
+"$vntui" --xtest key slash
 expect_text '""' '"/" in the view'
 await_until 480 strip_shows "$out/open.png" empty || { echo "the opened prompt still shows text"; exit 1; }
-"$vntui" key h
-"$vntui" key i
-"$vntui" key slash
+"$vntui" --xtest key h
+"$vntui" --xtest key i
+"$vntui" --xtest key slash
 expect_text '"hi/"' '"/" in the prompt'
 await_until 480 strip_shows "$out/typed.png" typed || { echo "the typed text is not drawn"; exit 1; }
-"$vntui" key enter
+"$vntui" --xtest key enter
 expect_text "$hint" 'after Enter'
 # The hint comes back and the chat output shows the line.
 sent_drawn() {
@@ -184,10 +185,10 @@ changed=$(chat_changes "$out/open.png" "$out/sent.png")
 echo "chat output: $changed pixels changed"
 [ "$changed" -gt 50 ]
 # The keys are the view's again: "/" opens the prompt; Escape abandons.
-"$vntui" key slash
+"$vntui" --xtest key slash
 expect_text '""' '"/" in the view after Enter'
-"$vntui" key x
-"$vntui" key esc
+"$vntui" --xtest key x
+"$vntui" --xtest key esc
 expect_text "$hint" 'after Escape'
 
 kill $pid 2>/dev/null || true

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Keys and clicks reach the game through the window: vnthost prints every
+# Keys and clicks reach the game through the window (the key through the X
+# server, as a keyboard sends it): vnthost prints every
 # input event the game gets. A key is one key-down then one key-up with the
 # key's code and no modifiers; a click on the game is a button down and up.
 set -eu
@@ -20,7 +21,7 @@ await_window "$out/input-list.txt"
 await() {
   await_line "$1" "$log" "$out/input-err.txt"
 }
-"$vntui" key a
+"$vntui" --xtest key a
 await '^input 11 key=97 '
 # The key is exactly one down, then one up.
 grep '^input 1[01] ' "$log" >"$out/input-keys.txt"

@@ -107,10 +107,11 @@ first_entry() {
 expect_window '"Vantor Tools"' yes
 tools=$(list_of "Vantor Tools")
 # Grab is the third tool: a click on the first and Down twice make it the
-# game's tool (the tools window is active, its list has the keyboard).
+# game's tool (the tools window is active, its list has the keyboard: the
+# keys come through the X server, as a keyboard sends them).
 "$vntui" click "$(first_entry "$tools")"
-"$vntui" key down
-"$vntui" key down
+"$vntui" --xtest key down
+"$vntui" --xtest key down
 step "Grab is selected in the tools window"
 # The selected entry of the tools window's list (control 1041), from its
 # picture: the index of the highlighted band (its top over its height).

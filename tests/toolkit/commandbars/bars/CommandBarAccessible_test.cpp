@@ -101,7 +101,7 @@ TEST(CommandBarAccessible, NamesRolesAndStates) {
 
     TwoButtons frame;
     EXPECT_EQ(acctest::name(*frame.bar), "Standard");
-    EXPECT_EQ(acctest::name(*frame.bar, 1), "New\tCtrl+N");
+    EXPECT_EQ(acctest::name(*frame.bar, 1), "New");
     EXPECT_EQ(acctest::name(*frame.bar, 2), "Open");
     // A child's name has no tooltip fall-back.
     frame.bar->GetControl(1)->SetCaption("");

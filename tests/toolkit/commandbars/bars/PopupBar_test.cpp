@@ -526,3 +526,51 @@ TEST(PopupBarAnimation, AnExpandedMenuUnfoldsItsRarelyUsedCommandsWhenTheTypeAni
 }
 
 }  // namespace
+
+namespace {
+
+// A site whose command UI renames the entry with id 1000, as a document
+// names what Undo would undo.
+class RenamingSite : public Site {
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+        if (code == CN_UPDATE_COMMAND_UI && id == 1000 && !rename.empty()) {
+            static_cast<CCmdUI*>(extra)->SetText(rename.c_str());
+            return TRUE;
+        }
+        return Site::OnCmdMsg(id, code, extra, info);
+    }
+    std::string rename;
+};
+
+// The popup's width for a first entry captioned `caption`, renamed to
+// `renamed` by the site's command UI when it is not empty.
+int popupWidth(const char* caption, const std::string& renamed) {
+    uitest::Screen screen;
+    RenamingSite site;
+    site.make(RECT{0, 0, 600, 500});
+    site.rename = renamed;
+    CSTKCommandBars bars;
+    bars.SetSite(&site);
+    CSTKPopupBar* menu = makeMenu(&bars, 2);
+    menu->GetControl(0)->SetCaption(caption);
+    RECT shown{};
+    if (menu->PopupAt(100, 100))
+        GetWindowRect(menu->GetSafeHwnd(), &shown);
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    menu->InternalRelease();
+    site.DestroyWindow();
+    return shown.right - shown.left;
+}
+
+}  // namespace
+
+// A caption the command UI gives as the menu opens ("Undo Insert Part")
+// gets the width it needs with its shortcut, as if the menu had been made
+// with it.
+TEST(PopupBarLayout, ACaptionTheCommandUIGivesFitsWithItsShortcut) {
+    const int made = popupWidth("&Undo Insert Part Into The Workspace\tCtrl+Z", "");
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(popupWidth("&Undo\tCtrl+Z", "&Undo Insert Part Into The Workspace\tCtrl+Z"), made);
+    EXPECT_LT(popupWidth("&Undo\tCtrl+Z", ""), made);
+}

@@ -41,17 +41,19 @@ struct PlacedBar {
 
 }  // namespace
 
-TEST(ControlAccessible, NameIsTheCaptionWithoutMnemonicsAndWithTheShortcutElseTheTooltip) {
+// The shortcut is the control's keyboard shortcut, never part of its name.
+TEST(ControlAccessible, NameIsTheCaptionWithoutMnemonicsOrShortcutElseTheTooltip) {
     struct Case {
         const char* caption;
         const char* shortcut;
         const char* tooltip;
         const char* name;
+        const char* keys;
     };
     const Case cases[] = {
-        {"&Save", "Ctrl+S", "", "Save\tCtrl+S"},       {"Save &As...", "", "", "Save As..."},
-        {"&Open\tCtrl+O", "", "", "Open\tCtrl+O"},     {"", "", "Zoom in", "Zoom in"},
-        {"&Print", "", "Print the document", "Print"},
+        {"&Save", "Ctrl+S", "", "Save", "Ctrl+S"},   {"Save &As...", "", "", "Save As...", ""},
+        {"&Open\tCtrl+O", "", "", "Open", "Ctrl+O"}, {"Undo \tCtrl+Z", "", "", "Undo", "Ctrl+Z"},
+        {"", "", "Zoom in", "Zoom in", ""},          {"&Print", "", "Print the document", "Print", ""},
     };
     for (const Case& c : cases) {
         CSTKControl control;
@@ -60,6 +62,7 @@ TEST(ControlAccessible, NameIsTheCaptionWithoutMnemonicsAndWithTheShortcutElseTh
             control.SetShortcutText(c.shortcut);
         control.SetTooltip(c.tooltip);
         EXPECT_EQ(acctest::name(control), c.name) << c.caption;
+        EXPECT_EQ(acctest::keyboardShortcut(control), c.keys) << c.caption;
     }
 }
 

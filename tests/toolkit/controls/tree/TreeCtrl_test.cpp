@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,100 @@ TEST(TreeCtrl, KeyboardExtendsFromTheAnchor) {
     f.screen.script().key(VK_UP);
     f.screen.run();
     EXPECT_EQ(f.selected(items), (std::vector<int>{8})) << "a plain key keeps one";
+}
+
+// An owner that keeps the selection as the studio's Explorer does, only
+// from the tree's selection-change notifications.
+class MirroringOwner : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_NOTIFY && tree && reinterpret_cast<NMHDR*>(lParam)->code == TVN_SELCHANGED) {
+            const auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
+            if (nm->itemNew.hItem && tree->IsSelected(nm->itemNew.hItem))
+                mirror.insert(nm->itemNew.hItem);
+            if (nm->itemOld.hItem && !tree->IsSelected(nm->itemOld.hItem))
+                mirror.erase(nm->itemOld.hItem);
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    CSTTreeCtrl* tree = nullptr;
+    std::set<HTREEITEM> mirror;
+};
+
+// A multi-selection tree of "0".."n-1" under a mirroring owner.
+struct MirroredTree {
+    MirroredTree() {
+        owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, RECT{0, 0, 300, 400},
+                    &owner, 7);
+        tree.SetMultiSelect(TRUE);
+        owner.tree = &tree;
+    }
+    std::vector<HTREEITEM> roots(int n) {
+        std::vector<HTREEITEM> items;
+        for (int i = 0; i < n; ++i)
+            items.push_back(tree.InsertItem(std::to_string(i).c_str()));
+        return items;
+    }
+    uitest::Screen screen;
+    MirroringOwner owner;
+    CSTTreeCtrl tree;
+};
+
+// Keys that move the caret select what they move to, and the owner is told
+// as it is of a click: what it keeps selected is what the tree shows.
+TEST(TreeCtrl, CaretKeysSelectWhatTheyHighlightAndTellTheOwner) {
+    MirroredTree f;
+    const std::vector<HTREEITEM> items = f.roots(40);
+    clickTreeItem(f.screen, f.tree, items[1], 0);
+    uitest::Screen& screen = f.screen;
+    CSTTreeCtrl& tree = f.tree;
+    MirroringOwner& owner = f.owner;
+    const struct {
+        UINT key;
+        std::size_t selected;
+    } steps[] = {{VK_DOWN, 2}, {VK_DOWN, 3}, {VK_UP, 2}, {VK_END, 39}, {VK_HOME, 0}, {VK_NEXT, 0}};
+    for (const auto& step : steps) {
+        screen.script().key(step.key);
+        screen.run();
+        const HTREEITEM caret = tree.GetSelectedItem();
+        ASSERT_NE(caret, nullptr) << step.key;
+        if (step.key != VK_NEXT)
+            EXPECT_EQ(caret, items[step.selected]) << step.key;
+        EXPECT_EQ(tree.CountSelected(), 1) << step.key;
+        EXPECT_TRUE(tree.IsSelected(caret)) << step.key;
+        EXPECT_EQ(owner.mirror, std::set<HTREEITEM>{caret}) << step.key;
+    }
+}
+
+// Ctrl+arrows move the caret alone; Ctrl+Space adds the caret's item to
+// the selection or takes it out, Space selects it alone; the owner is told.
+TEST(TreeCtrl, SpaceSelectsTheCaretsItemAndCtrlSpaceTogglesIt) {
+    MirroredTree f;
+    const std::vector<HTREEITEM> items = f.roots(6);
+    clickTreeItem(f.screen, f.tree, items[1], 0);
+    uitest::Screen& screen = f.screen;
+    CSTTreeCtrl& tree = f.tree;
+    MirroringOwner& owner = f.owner;
+    const auto selected = [&] {
+        std::set<HTREEITEM> out;
+        for (HTREEITEM item : items)
+            if (tree.IsSelected(item))
+                out.insert(item);
+        return out;
+    };
+    screen.script().keyDown(VK_CONTROL).key(VK_DOWN).key(VK_DOWN).key(VK_SPACE).keyUp(VK_CONTROL);
+    screen.run();
+    EXPECT_EQ(selected(), (std::set<HTREEITEM>{items[1], items[3]}));
+    EXPECT_EQ(owner.mirror, selected());
+    screen.script().keyDown(VK_CONTROL).key(VK_SPACE).keyUp(VK_CONTROL);
+    screen.run();
+    EXPECT_EQ(selected(), std::set<HTREEITEM>{items[1]});
+    EXPECT_EQ(owner.mirror, selected());
+    screen.script().key(VK_SPACE);
+    screen.run();
+    EXPECT_EQ(selected(), std::set<HTREEITEM>{items[3]});
+    EXPECT_EQ(owner.mirror, selected());
 }
 
 TEST(TreeCtrl, CollapseMovesTheCaretToTheBranch) {

@@ -398,8 +398,8 @@ TEST(DockingTabGroup, AccessibilityAnswersNameTheTabs) {
         long child;
         const char* name;
     };
-    for (const NameCase c :
-         {NameCase{0, "STKDockingPaneTabbedContainer"}, NameCase{1, "A"}, NameCase{2, "A"}, NameCase{3, "B"}}) {
+    // The group is named for the pane it shows.
+    for (const NameCase c : {NameCase{0, "A"}, NameCase{1, "A"}, NameCase{2, "A"}, NameCase{3, "B"}}) {
         BSTR name = nullptr;
         ASSERT_EQ(group->get_accName(id(c.child), &name), S_OK) << c.child;
         EXPECT_EQ(Utf8FromBstr(name), c.name) << c.child;

@@ -1,0 +1,124 @@
+#include "script/MemoryCharge.h"
+
+#include "core/CallBudget.h"
+#include "core/Instance.h"
+#include "script/LuaApi.h"
+#include "script/ScriptContext.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VNT {
+namespace Lua {
+
+namespace {
+
+// The native bytes charged between two steps of a state's collector.
+constexpr std::size_t kStepBytes = 4u << 10;
+
+// The charge of an instance made for a script, kept with the instance.
+struct InstanceCharge {
+    MemoryCharge charge;
+};
+
+}  // namespace
+
+MemoryCharge::MemoryCharge(MemoryCharge&& other) noexcept
+    : ledger(std::move(other.ledger)), bytes(std::exchange(other.bytes, 0)) {}
+
+MemoryCharge& MemoryCharge::operator=(MemoryCharge&& other) noexcept {
+    if (this != &other) {
+        if (ledger)
+            *ledger -= bytes;
+        ledger = std::move(other.ledger);
+        bytes = std::exchange(other.bytes, 0);
+    }
+    return *this;
+}
+
+MemoryCharge::~MemoryCharge() {
+    if (ledger)
+        *ledger -= bytes;
+}
+
+bool MemoryCharge::makeRoom(lua_State* L, std::size_t bytes) {
+    if (ScriptContext::hasRoomFor(L, bytes))
+        return true;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return ScriptContext::hasRoomFor(L, bytes);
+}
+
+bool MemoryCharge::tryTake(lua_State* L, std::size_t bytes, MemoryCharge& into) {
+    ScriptContext* context = ScriptContext::getContext(L);
+    const ScriptAllocator::Counters* counters = context ? context->getAllocCounters() : nullptr;
+    if (!counters)
+        return true;
+    if (!makeRoom(L, bytes))
+        return false;
+    MemoryCharge made;
+    made.ledger = counters->engineBytes;
+    made.bytes = static_cast<std::int64_t>(bytes);
+    *made.ledger += made.bytes;
+    into = std::move(made);
+    // The collector paces itself by the Lua memory alone: steps for the
+    // native bytes, as for Lua's own (every few kibibytes, as a step has a
+    // cost of its own), so that dead values free the objects they held at
+    // the pace those cost.
+    static thread_local std::size_t unstepped = 0;
+    unstepped += bytes;
+    if (unstepped >= kStepBytes) {
+        lua_gc(L, LUA_GCSTEP, static_cast<int>(unstepped >> 10));
+        unstepped = 0;
+    }
+    return true;
+}
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& what, std::size_t bytes) {
+    throw std::runtime_error("Not enough memory for " + what + " (" + std::to_string(bytes) + " bytes)");
+}
+
+}  // namespace
+
+MemoryCharge MemoryCharge::take(lua_State* L, std::size_t bytes, const char* what) {
+    MemoryCharge made;
+    if (!tryTake(L, bytes, made))
+        refuse(what, bytes);
+    return made;
+}
+
+namespace {
+
+// Charges the instance, unless it was charged before.
+void chargeInstance(lua_State* L, Instance* instance) {
+    if (instance->findAssociation<InstanceCharge>())
+        return;
+    MemoryCharge charge;
+    if (!MemoryCharge::tryTake(L, CallBudget::kInstanceBytes, charge))
+        refuse("a new " + instance->getClassName().toString(), CallBudget::kInstanceBytes);
+    instance->association<InstanceCharge>().charge = std::move(charge);
+}
+
+}  // namespace
+
+void MemoryCharge::chargeInstances(lua_State* L, Instance* root) {
+    chargeInstance(L, root);
+    // A new instance has no children: only a copy has a tree to walk.
+    if (!root->getChildren())
+        return;
+    std::vector<Instance*> pending{root};
+    while (!pending.empty()) {
+        Instance* instance = pending.back();
+        pending.pop_back();
+        chargeInstance(L, instance);
+        if (auto children = instance->getChildren())
+            for (const auto& child : *children)
+                pending.push_back(child.get());
+    }
+}
+
+}  // namespace Lua
+}  // namespace VNT

@@ -1,0 +1,19 @@
+// The input tests run with the reflected classes of the core and the world
+// registered, as the program's start-up does.
+#include "core/registerCore.h"
+#include "world/registerWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Every data model starts a sound system: OpenAL's silent driver, so
+    // that these in-process cases, which check the program's logic, give
+    // the same results with a sound device or without and play nothing.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    VNT::registerCore();
+    VNT::registerWorld();
+    return RUN_ALL_TESTS();
+}
