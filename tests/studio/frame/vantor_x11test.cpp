@@ -2611,14 +2611,11 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
 
     // Typed at the end, then Ctrl+S in the editor: the place is saved with
     // the typed text, once, and the caret stays where the typing left it.
-    // Sent as the channel's messages: typed through the X server on a
-    // loaded display, keys reach the editor out of order and some are lost
-    // (a fault still open in the keyboard's path into the editor's plug).
     for (const char* key : {"ctrl+end", "space", "minus", "minus", "space", "e", "d", "i", "t", "e", "d"})
-        vntui({"message-key", key});
+        vntui({"key", key});
     vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "57603"}).rfind("enabled 1 ", 0), 0u);
-    vntui({"message-key", "ctrl+s"});
+    vntui({"key", "ctrl+s"});
     EXPECT_TRUE(waitUntil([&] { return readBytes(place).find("-- edited") != std::string::npos; }))
         << readBytes(place).substr(0, 2000);
     const std::string saved = readBytes(place);
