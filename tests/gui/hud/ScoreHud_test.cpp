@@ -3,6 +3,8 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/HudGame.h"
 #include "gui/chat/NameColor.h"
+#include "gui/items/GuiScreen.h"
+#include "gui/menus/RelativePanel.h"
 #include "world/RecordingAdorn.h"
 #include "world/parts/ModelInstance.h"
 #include "world/values/Value.h"
@@ -64,9 +66,22 @@ void expectApart(FontAdorn& adorn, const std::string& name) {
 }
 
 struct ScoreGame : HudGame {
-    ScoreGame() : HudGame(false) {
+    explicit ScoreGame(bool inHudPanel = false) : HudGame(false) {
         board = make<ScoreHud>(game.get());
-        board->setParent(game->getGuiRoot());
+        if (!inHudPanel) {
+            board->setParent(game->getGuiRoot());
+            return;
+        }
+        // Where the HUD holds it: a column panel at the screen's top right
+        // corner, 10 pixels in, that places it by its size.
+        RelativePanel::Description d;
+        d.xAnchor = 3;
+        d.yAnchor = 0;
+        d.margin = V3D::Vector2int16(10, 10);
+        d.orientation = 1;
+        auto panel = make<RelativePanel>(d);
+        board->setParent(panel.get());
+        panel->setParent(game->getGuiRoot());
     }
     // A "leaderstats" folder with whole-number statistics, and optionally
     // one of another kind.
@@ -202,22 +217,29 @@ TEST(ScoreHud, TextsNeverOverlapAndStayOnTheScreen) {
         {"teams without statistics", 1024, 0.5f, 1.5f, 3, wide, {}, 2, 5},
         {"teams, more players than the screen holds", 1024, 0.5f, 1.5f, 80, "P", {{"Kills", 1}}, 3, 66},
     };
-    for (const Case& c : cases) {
-        ScoreGame score;
-        for (int t = 0; t < c.teams; ++t)
-            score.addTeam("Team " + std::to_string(t), 21 + t);
-        for (int i = 0; i < c.players; ++i) {
-            auto player = score.addPlayer(c.namePrefix + std::to_string(i));
-            if (!c.stats.empty())
-                ScoreGame::stats(*player, c.stats);
-            if (c.teams > 0)
-                HudGame::join(*player, 21 + i % c.teams);
+    const V3D::Vector2 screen(GuiScreen::width, GuiScreen::height);
+    for (const Case& c : cases)
+        for (const bool inHudPanel : {false, true}) {
+            const std::string name = std::string(c.name) + (inHudPanel ? ", in the HUD's panel" : ", at the top left");
+            ScoreGame score(inHudPanel);
+            for (int t = 0; t < c.teams; ++t)
+                score.addTeam("Team " + std::to_string(t), 21 + t);
+            for (int i = 0; i < c.players; ++i) {
+                auto player = score.addPlayer(c.namePrefix + std::to_string(i));
+                if (!c.stats.empty())
+                    ScoreGame::stats(*player, c.stats);
+                if (c.teams > 0)
+                    HudGame::join(*player, 21 + i % c.teams);
+            }
+            FontAdorn adorn(c.viewWidth, c.wide, c.tall);
+            const V3D::Rect2D view = adorn.getViewport();
+            GuiScreen::setSize(view.x1 - view.x0, view.y1 - view.y0);
+            score.board->render2d(&adorn);
+            expectApart(adorn, name);
+            if (!inHudPanel)
+                EXPECT_EQ(c.texts, adorn.texts.size()) << name << ": every line that fits on the board is drawn";
         }
-        FontAdorn adorn(c.viewWidth, c.wide, c.tall);
-        score.board->render2d(&adorn);
-        expectApart(adorn, c.name);
-        EXPECT_EQ(c.texts, adorn.texts.size()) << c.name << ": every line that fits on the board is drawn";
-    }
+    GuiScreen::setSize(screen.x, screen.y);
 }
 
 TEST(ScoreHud, NothingWithoutPlayers) {
