@@ -68,6 +68,9 @@ public:
     static constexpr std::uint64_t maximumHeldBytes = 32u << 20;  // ordered hold-back and split fragments
     static constexpr std::size_t maximumHeldMessages = 65536;     // ordered hold-back and split fragments
     static constexpr std::size_t maximumAcknowledgementRanges = 65536;
+    // A split message up to this size is put together in one block as its
+    // fragments arrive in order.
+    static constexpr std::uint32_t maximumBlockBytes = 64 * 1024;
 
     DatagramLink();
     ~DatagramLink();
@@ -128,11 +131,22 @@ public:
     void SetDatagramSink(DatagramSink* sink);
 
 private:
+    // The fragments of one split message received so far. When fragment 0
+    // comes first and the whole message is small enough, the fragments that
+    // follow it in order are copied straight into one block of the whole
+    // message's size (charged to the held bytes in full when it is made);
+    // any other fragment waits as a record of its own.
     struct SplitRecord {
         std::uint64_t lastFragmentTime = 0;
         std::uint32_t count = 0;
         SendReliability reliability = Reliable;
-        std::map<std::uint32_t, MessageRecord*> fragments;  // by split index
+        MessageRecord* head = nullptr;  // fragment 0 once copied into the block, without its bytes
+        std::unique_ptr<std::uint8_t[]> block;
+        std::uint32_t blockCapacity = 0;
+        std::uint32_t blockBytes = 0;
+        std::uint32_t blockFragments = 0;  // fragments 0 .. blockFragments - 1 are in the block
+        std::uint64_t blockBits = 0;
+        std::map<std::uint32_t, MessageRecord*> fragments;  // the others, by split index
     };
     struct OrderingChannel {
         std::uint32_t nextSequence = 0;                   // sender
@@ -164,7 +178,16 @@ private:
     void receiveMessage(MessageRecord* record, std::uint64_t time);
     void receiveOrdered(MessageRecord* record);
     void deliver(MessageRecord* record);
+    // Gives a received record its own copy of the bytes it reads from the
+    // datagram, before it outlives the datagram's handling.
+    void keep(MessageRecord* record);
     MessageRecord* storeFragment(MessageRecord* fragment, std::uint64_t time);
+    bool startBlock(SplitRecord& split, MessageRecord* fragment);
+    bool extendBlock(SplitRecord& split, MessageRecord* fragment);
+    void absorbWaitingFragments(SplitRecord& split);
+    void noteProgress(const SplitRecord& split, std::uint64_t time);
+    MessageRecord* joinFragments(SplitRecord& split, std::uint64_t time);
+    void releaseSplit(SplitRecord& split);
     void purgeStaleSplits(std::uint64_t time);
     bool holdMore(std::uint32_t bytes);
     void releaseHeld(std::uint32_t bytes);
