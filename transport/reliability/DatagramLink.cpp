@@ -381,8 +381,8 @@ void DatagramLink::writeMessage(MessageRecord& r, bool firstSend, bool& firstInD
     r.datagramNumber = sentDatagramCounter;
 }
 
-bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t time,
-                                 const std::vector<PluginInterface*>& plugins) {
+DatagramLink::DatagramContent DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t time,
+                                                          const std::vector<PluginInterface*>& plugins) {
     const std::int32_t budget = budgetBits(mtu);
     stream.Reset();
     const bool wroteAcks = !acknowledgements.Empty();
@@ -476,9 +476,9 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
     else
         newestDatagramReliable = carriesReliable;
     if (!wroteAcks && firstInDatagram)
-        return false;
+        return DatagramContent::Nothing;
     ++sentDatagramCounter;
-    return true;
+    return firstInDatagram ? DatagramContent::AcknowledgementsOnly : DatagramContent::Messages;
 }
 
 void DatagramLink::transmit(win::SOCKET socket, PeerAddress address, const std::uint8_t* data, std::uint32_t length) {
@@ -585,11 +585,17 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
             nextSendTime = time - allowance;
         }
         // A datagram is due from nextSendTime on, so at least one may go.
+        // Acknowledgements alone take no credit, as they do not between
+        // due times: a link that has only acknowledged keeps its credit for
+        // its own next message (an answer leaves at once).
         std::uint64_t used = 0;
         for (;;) {
-            if (!buildDatagram(address, mtu, time, plugins))
+            const DatagramContent content = buildDatagram(address, mtu, time, plugins);
+            if (content == DatagramContent::Nothing)
                 break;
             sendDatagram(socket, address, time, bandwidthLimitBps);
+            if (content == DatagramContent::AcknowledgementsOnly)
+                continue;
             used += sendInterval;
             if (bandwidthLimitBps != 0 && bandwidthDebt > 30000)
                 break;
@@ -597,7 +603,7 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
                 break;
         }
         nextSendTime += used;
-        continuousSending = used >= allowance;
+        continuousSending = used != 0 && used >= allowance;
     }
 
     for (std::size_t i = 0; i < delayed.size();) {

@@ -164,7 +164,9 @@ private:
     void free(MessageRecord* record);
     std::int32_t budgetBits(int mtu) const;
     bool fits(const MessageRecord& record, std::int32_t budget) const;
-    bool buildDatagram(PeerAddress address, int mtu, std::uint64_t time, const std::vector<PluginInterface*>& plugins);
+    enum class DatagramContent { Nothing, AcknowledgementsOnly, Messages };
+    DatagramContent buildDatagram(PeerAddress address, int mtu, std::uint64_t time,
+                                  const std::vector<PluginInterface*>& plugins);
     void writeMessage(MessageRecord& record, bool firstSend, bool& firstInDatagram, PeerAddress address,
                       std::uint64_t time, const std::vector<PluginInterface*>& plugins);
     void writeAcknowledgements(int mtu);
