@@ -45,10 +45,17 @@ public:
     void receive();
     // Lets the link send what is due: messages, acknowledgements, resends.
     void update();
-    // Waits up to us microseconds for a datagram to arrive.
-    void wait(int us);
-    // receive(), update(), then wait up to waitUs.
-    void pump(int waitUs = 100);
+    // Waits for a datagram to arrive, at most until the link has something
+    // to send of its own (its next send turn, a resend) and at most
+    // maximumUs microseconds, as an event loop over the link would; not at
+    // all while received messages wait to be taken.
+    void wait(int maximumUs = maximumWaitUs);
+    // receive(), update(), then wait().
+    void pump(int maximumUs = maximumWaitUs);
+
+    // The longest wait: it bounds how late the loops around the ends see
+    // their own deadlines.
+    static constexpr int maximumWaitUs = 10000;
     // Queues one reliable ordered message on channel 0.
     void send(const std::uint8_t* data, std::uint32_t bytes);
 

@@ -25,7 +25,7 @@ void echo(End& server, const std::atomic<bool>& finished, std::atomic<bool>& rea
     ready = true;
     std::unique_ptr<std::uint8_t[]> data;
     while (!finished && secondsSince(start) < timeout) {
-        server.wait(100);
+        server.wait();
         server.receive();
         while (const std::uint32_t bits = server.link.Receive(data)) {
             const std::uint32_t bytes = (bits + 7) / 8;
@@ -58,7 +58,7 @@ bool roundTrip(End& client, std::vector<std::uint8_t>& ping, std::uint32_t i, Cl
             run.status = "disconnected";
             return false;
         }
-        client.wait(100);
+        client.wait();
         client.receive();
         bool back = false;
         while (const std::uint32_t bits = client.link.Receive(data))

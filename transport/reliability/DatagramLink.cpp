@@ -186,6 +186,37 @@ bool DatagramLink::HasPendingOutput() const {
     return hasQueuedMessage() || !acknowledgements.Empty() || !resendIndex.empty();
 }
 
+std::uint64_t DatagramLink::NextUpdateTime() const {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (dead)
+        return UINT64_MAX;
+    if (!acknowledgements.Empty())
+        return 0;
+    std::uint64_t next = UINT64_MAX;
+    if (hasQueuedMessage()) {
+        if (pathIsEmpty())
+            return 0;
+        // New reliable data held back by the window waits for
+        // acknowledgements, which come in datagrams, or for a resend.
+        bool sendable = bytesInFlight < maximumBytesInFlight;
+        for (int p = 0; p < NumberOfPriorities && !sendable; ++p)
+            sendable = !sendQueues[p].empty() && !isReliable(sendQueues[p].front()->reliability);
+        if (sendable)
+            next = nextSendTime;
+    }
+    // Resends go out in a sending turn after their time; entries already
+    // acknowledged wait only to be cleared.
+    for (MessageRecord* r : resendQueue) {
+        if (r->nextActionTime == 0)
+            continue;
+        next = std::min(next, std::max(r->nextActionTime + 1, nextSendTime));
+        break;
+    }
+    for (const DelayedDatagram& d : delayed)
+        next = std::min(next, d.sendTime + 1);
+    return next;
+}
+
 bool DatagramLink::hasQueuedMessage() const {
     for (auto& q : sendQueues)
         if (!q.empty())

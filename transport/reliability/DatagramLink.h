@@ -104,6 +104,11 @@ public:
     std::uint32_t Receive(std::unique_ptr<std::uint8_t[]>& data);
 
     bool HasPendingOutput() const;
+    // The earliest time (µs) at which Update has something to send if no
+    // datagram arrives before: 0 when something is due already, UINT64_MAX
+    // when nothing waits. A loop that waits for datagrams need not wake
+    // before it. The bandwidth limit, which Update is given, is not counted.
+    std::uint64_t NextUpdateTime() const;
     bool HasPendingAcks() const;
     bool AckOverdue(std::uint64_t time) const;
     bool IsDead() const;

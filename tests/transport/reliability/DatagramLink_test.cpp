@@ -1094,6 +1094,41 @@ TEST(DatagramLink, AnAnswerAfterManyAcknowledgementsLeavesAtOnce) {
     EXPECT_GT(capture.datagrams.back().size(), 21u) << "the answer went out";
 }
 
+// When the link next has something to send of its own, if no datagram
+// arrives before: nothing at all, at once, or at its resend or a delayed
+// datagram's time.
+TEST(DatagramLink, NextUpdateTimeSaysWhenTheLinkHasSomethingToSend) {
+    DatagramLink link;
+    Capture capture;
+    link.SetDatagramSink(&capture);
+    const auto update = [&](std::uint64_t at) { link.Update(win::INVALID_SOCKET, addressB, mtu, at, 0, noPlugins); };
+    std::uint64_t t = 9000000;
+    EXPECT_EQ(link.NextUpdateTime(), UINT64_MAX) << "a fresh link";
+    ASSERT_TRUE(send(link, payload(64, 1), Reliable, 0, t));
+    EXPECT_EQ(link.NextUpdateTime(), 0u) << "a message on an idle link";
+    update(t);
+    ASSERT_EQ(capture.datagrams.size(), 1u);
+    const std::uint64_t resend = link.NextUpdateTime();
+    EXPECT_GT(resend, t + 30000) << "its resend";
+    EXPECT_LT(resend, t + DatagramLink::defaultTimeoutMs * 1000);
+    update(resend - 1);
+    EXPECT_EQ(capture.datagrams.size(), 1u);
+    update(resend);
+    EXPECT_EQ(capture.datagrams.size(), 2u) << "resent when due";
+    t = resend;
+    ASSERT_TRUE(deliver(link, acknowledgementEchoing(0, std::uint32_t(t / 1000)), t + 1));
+    EXPECT_EQ(link.NextUpdateTime(), UINT64_MAX) << "everything acknowledged";
+    Block b;
+    ASSERT_TRUE(deliver(link, datagram({b}), t + 2));
+    EXPECT_EQ(link.NextUpdateTime(), 0u) << "an acknowledgement owed";
+    update(t + 2);
+    EXPECT_EQ(link.NextUpdateTime(), UINT64_MAX);
+    link.SimulateNetwork(0, 5, 0, 0);
+    ASSERT_TRUE(send(link, payload(64, 2), Unreliable, 0, t + 3));
+    update(t + 3);
+    EXPECT_EQ(link.NextUpdateTime(), t + 3 + 5000 + 1) << "a delayed datagram";
+}
+
 namespace {
 
 // One end of a link over a real UDP socket on 127.0.0.1.
