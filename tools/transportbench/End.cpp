@@ -4,6 +4,7 @@
 #include "transport/net/UdpSockets.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace bench {
@@ -95,6 +96,11 @@ bool End::dropThisOne() {
     rng ^= rng >> 7;
     rng ^= rng << 17;
     return double(rng >> 11) / 9007199254740992.0 < loss;
+}
+
+void settleThread() {
+    void* volatile first = std::malloc(64);
+    std::free(first);
 }
 
 void warmUp(End& client, double seconds) {

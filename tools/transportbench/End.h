@@ -79,6 +79,11 @@ constexpr std::uint8_t fillerAnswer = 'w';
 // Fillers sent and not yet answered, at most.
 constexpr std::uint64_t maximumUnanswered = 4000;
 
+// Makes the calling thread's first allocation, which sets up the thread's
+// own heap: a cost of the thread's start, which the harness's long-running
+// server has behind it, not of the link's first message.
+void settleThread();
+
 // Keeps the link sending filler until its send interval has come down to
 // 10 µs per datagram (or the time is up), then until every filler message
 // is acknowledged and answered. Nothing when seconds <= 0.

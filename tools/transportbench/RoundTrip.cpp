@@ -22,11 +22,7 @@ constexpr std::uint8_t pingMark = 'P';
 // as it came, at once. Ready is set once the thread runs.
 void echo(End& server, const std::atomic<bool>& finished, std::atomic<bool>& ready, double timeout) {
     const Clock::time_point start = Clock::now();
-    // The thread's first allocation sets up its own heap, once per thread:
-    // a cost of the thread's start, which the harness's long-running server
-    // has behind it, not of the link's first message.
-    void* volatile first = std::malloc(64);
-    std::free(first);
+    settleThread();
     ready = true;
     std::unique_ptr<std::uint8_t[]> data;
     while (!finished && secondsSince(start) < timeout) {
