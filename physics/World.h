@@ -79,6 +79,11 @@ public:
     // the world yet (getWorld() is null); joining it enters it at once.
     static constexpr std::int32_t kContactAllowance = 64;
     static constexpr std::int32_t kCrowdingPerStep = 1 << 16;
+    // However few contacts they make, at most kEntriesPerStep primitives
+    // enter a step (parts made at one spot pair only within a crowded
+    // cell's bound, so their charges alone let any number in); the rest wait
+    // as above. A place of that many parts still enters in one step.
+    static constexpr std::int32_t kEntriesPerStep = 1 << 15;
     void insertPrimitive(Primitive* p);
     // Takes a primitive out of the world, or out of the waiting ones.
     void removePrimitive(Primitive* p);
@@ -91,6 +96,17 @@ public:
     std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
     // The contacts charged since the start of the last step.
     std::int32_t getCrowding() const { return crowding; }
+    // The primitives entered since the start of the last step.
+    std::int32_t getEntered() const { return entered; }
+    // A smaller bound lets a test reach it with a small scene.
+    void setEntriesPerStep(std::int32_t bound) { entriesPerStep = bound; }
+    // The work of the last kernel step: the contacts its collision passes
+    // tested and the connectors made in it.
+    struct StepWork {
+        std::int32_t contactsTested = 0;
+        std::int64_t connectorsMade = 0;
+    };
+    const StepWork& getLastStepWork() const { return lastStepWork; }
     void notifyPrimitiveMoved(Primitive* p);
     void notifyClumpMoved(Clump* c);
     void notifyGeometryChanged(Primitive* p);
@@ -177,6 +193,8 @@ private:
     // mostly asleep is not scanned: the sleep stage's awake assemblies give
     // their primitives, sorted by their place in the list.
     void collectAwakePrimitives(V3D::Array<Primitive*>& out);
+    // Whether the step's budgets let one more primitive enter.
+    bool mayEnter() const { return crowding < kCrowdingPerStep && entered < entriesPerStep; }
     // Puts the primitive into the list, the chain and the broadphase, and
     // charges its contacts.
     void enter(Primitive* p);
@@ -200,6 +218,9 @@ private:
     std::size_t waitingHead = 0;
     std::unordered_map<const Primitive*, std::size_t> waitingAt;
     std::int32_t crowding = 0;
+    std::int32_t entered = 0;
+    std::int32_t entriesPerStep = kEntriesPerStep;
+    StepWork lastStepWork;
     V3D::Array<Primitive*> movingPrimitives;
     // Per moving primitive: whether the helper threads brought its extents
     // up to date (the rest are done on the step's thread, in list order).

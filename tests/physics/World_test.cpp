@@ -1,3 +1,4 @@
+#include "physics/collision/ConnectorPlans.h"
 #include "physics/collision/ContactManager.h"
 #include "physics/FloatMode.h"
 #include "physics/collision/SpatialHash.h"
@@ -15,6 +16,7 @@
 #include "physics/Primitive.h"
 #include "physics/stages/CleanStage.h"
 #include "physics/stages/JointStage.h"
+#include "physics/stages/SleepStage.h"
 #include "physics/World.h"
 
 #include <gtest/gtest.h>
@@ -1018,6 +1020,73 @@ TEST(World, HostileScenesKeepEachMoveWithinItsCells) {
                         ASSERT_LE(p->cellBox.count(), SpatialHash::kMaxMovedCells)
                             << scene.name << ", step " << step << ", level " << level;
                 }
+            }
+            if (threads == 1)
+                oneThread = hash.h;
+            else
+                EXPECT_EQ(oneThread, hash.h) << scene.name << " on " << threads << " threads";
+        }
+    }
+}
+
+namespace {
+
+// Rods along x laid through rods along z, four to a line: each of the 32
+// along z crosses all 32 along x.
+void crossingRods(test::Scene& s) { latticeOfRods(s, 8, 4, 3, 3.5f); }
+
+}  // namespace
+
+// Hostile scenes under small bounds on a step's work: each kernel step's
+// two collision passes test at most their windows of contacts, the step
+// makes at most its budget of connectors (and those of the contact that
+// spends it), and at most the bound of parts enter a step. The work left
+// over is done in later steps, and each scene comes out the same on every
+// thread count.
+TEST(World, HostileScenesBoundEachStepsWork) {
+    const struct {
+        const char* name;
+        void (*build)(test::Scene&);
+    } scenes[] = {
+        {"crossing rods", crossingRods},
+        {"bricks at one spot", bricksAtOneSpot},
+    };
+    SleepStage::Bounds bounds;
+    bounds.contactsTestedPerPass = 300;
+    bounds.connectorsPerStep = 200;
+    const std::int32_t entries = 50;
+    const int steps = 60;
+    for (const auto& scene : scenes) {
+        std::uint64_t oneThread = 0;
+        for (int threads : {1, 2, 4}) {
+            test::Scene s;
+            s.world.getKernel()->setThreads(threads, 1);
+            s.world.getSleepStage()->setBounds(bounds);
+            s.world.setEntriesPerStep(entries);
+            scene.build(s);
+            ASSERT_LE(s.world.getEntered(), entries) << scene.name;
+            ResultHash hash;
+            std::int32_t mostTested = 0, mostEntered = s.world.getEntered();
+            std::int64_t mostMade = 0;
+            for (int step = 0; step < steps; ++step) {
+                s.kernelStep();
+                hash.mixWorld(s);
+                const World::StepWork& work = s.world.getLastStepWork();
+                ASSERT_LE(work.contactsTested, 2 * bounds.contactsTestedPerPass) << scene.name << ", step " << step;
+                ASSERT_LE(work.connectorsMade, bounds.connectorsPerStep + ConnectorPlan::kMaxClaims)
+                    << scene.name << ", step " << step;
+                ASSERT_LE(s.world.getEntered(), entries) << scene.name << ", step " << step;
+                mostTested = std::max(mostTested, work.contactsTested);
+                mostMade = std::max(mostMade, work.connectorsMade);
+                mostEntered = std::max(mostEntered, s.world.getEntered());
+            }
+            EXPECT_EQ(s.world.getNumWaiting(), 0) << scene.name << ": every part entered";
+            EXPECT_EQ(mostEntered, entries) << scene.name << " reaches the bound of entries";
+            if (scene.build == crossingRods) {
+                EXPECT_EQ(mostTested, 2 * bounds.contactsTestedPerPass) << "the windows are used";
+                EXPECT_GE(mostMade, bounds.connectorsPerStep) << "the connectors' budget is spent";
+                EXPECT_GT(s.world.getKernel()->getConnectorsInserted(), 2 * bounds.connectorsPerStep)
+                    << "the connectors left over are made in later steps";
             }
             if (threads == 1)
                 oneThread = hash.h;
