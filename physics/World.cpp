@@ -225,6 +225,7 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
             tunnelGuard.finish(movingPrimitives, *getKernel(), *contactManager);
         lastStepWork.contactsTested = sleepStage->getContactsTested();
         lastStepWork.connectorsMade = getKernel()->getConnectorsInserted() - connectorsBefore;
+        lastStepWork.sweptWalk = funnyPhysics ? 0 : tunnelGuard.getWalked();
         // The kernel picks its threads from the time of the whole step.
         getKernel()->stepTaken(std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count(),
                                throttling || funnyPhysics);

@@ -101,12 +101,17 @@ public:
     // A smaller bound lets a test reach it with a small scene.
     void setEntriesPerStep(std::int32_t bound) { entriesPerStep = bound; }
     // The work of the last kernel step: the contacts its collision passes
-    // tested and the connectors made in it.
+    // tested, the connectors made in it and the broadphase cells and
+    // entries the tunnel guard's sweeps walked.
     struct StepWork {
         std::int32_t contactsTested = 0;
         std::int64_t connectorsMade = 0;
+        std::int64_t sweptWalk = 0;
     };
     const StepWork& getLastStepWork() const { return lastStepWork; }
+    // A smaller bound on the sweeps' walk (see TunnelGuard::kWalkPerStep)
+    // lets a test reach it with a small scene.
+    void setSweepWalkPerStep(std::int64_t bound) { tunnelGuard.setWalkPerStep(bound); }
     void notifyPrimitiveMoved(Primitive* p);
     void notifyClumpMoved(Clump* c);
     void notifyGeometryChanged(Primitive* p);

@@ -153,8 +153,8 @@ void ContactManager::onGeometryChanged(Primitive* p) {
         adopt(c);
 }
 
-void ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore,
-                                                  V3D::Array<Primitive*>& out) {
+std::int64_t ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore,
+                                                          V3D::Array<Primitive*>& out) {
     scratch.resize(0, false);
     if (++queryStamp == 0) {
         std::fill(seenStamp.begin(), seenStamp.end(), 0u);
@@ -170,20 +170,19 @@ void ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Prim
         seenStamp[i] = queryStamp;
         return true;
     };
-    for (int level = 0; level < SpatialHash::kNumLevels; ++level) {
-        const CellBox range = SpatialHash::cellRange(box, level);
-        for (std::int32_t x = range.low[0]; x <= range.high[0]; ++x)
-            for (std::int32_t y = range.low[1]; y <= range.high[1]; ++y)
-                for (std::int32_t z = range.low[2]; z <= range.high[2]; ++z)
-                    spatialHash->visitCell(level, x, y, z, [&](Primitive* q) {
-                        if (q == ignore || q->worldIndex < 0 || !firstMeeting(q))
-                            return;
-                        if (box.intersectsWithMargin(q->getFastFuzzyExtents(), 0.0f))
-                            scratch.append(q);
-                    });
-    }
+    spatialHash->rangeCells(box, queryCells);
+    std::int64_t walked = static_cast<std::int64_t>(queryCells.size());
+    for (const CellKey& c : queryCells)
+        spatialHash->visitCell(c.level, c.x, c.y, c.z, [&](Primitive* q) {
+            ++walked;
+            if (q == ignore || q->worldIndex < 0 || !firstMeeting(q))
+                return;
+            if (box.intersectsWithMargin(q->getFastFuzzyExtents(), 0.0f))
+                scratch.append(q);
+        });
     for (int i = 0; i < scratch.size(); ++i)
         out.append(scratch[i]);
+    return walked;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // when they no longer do, and answers the world's collision queries.
 #pragma once
 
+#include "physics/collision/CellBox.h"
 #include "physics/collision/Contact.h"
 #include "physics/collision/SlotAllocator.h"
 #include "V3D/Array.h"
@@ -64,8 +65,9 @@ public:
     Contact* makeContact(Primitive* a, Primitive* b);
 
     // Appends every primitive other than `ignore` whose fuzzy extents meet the
-    // box (bounds inclusive), each once, in the order found.
-    void getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore, V3D::Array<Primitive*>& out);
+    // box (bounds inclusive), each once, in the order found. Answers the
+    // broadphase cells and entries the query walked.
+    std::int64_t getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore, V3D::Array<Primitive*>& out);
 
     // The ray cast. The ray's direction gives the maximum length (at most
     // 5000). Answers the nearest accepted primitive with its hit point and
@@ -105,6 +107,8 @@ private:
     // The overlap query keeps each primitive once: seenStamp[i] == queryStamp
     // when the primitive of world index i was met in the current query.
     std::vector<std::uint32_t> seenStamp;
+    // The cells a query walks (see SpatialHash::rangeCells).
+    std::vector<CellKey> queryCells;
     std::uint32_t queryStamp = 0;
     std::int32_t liveContacts = 0;
     bool warnedFull = false;

@@ -40,7 +40,9 @@ public:
     static const int kStillSteps = 20;
 
     // Bounds on a kernel step's collision work, far above what ordinary
-    // scenes reach, so that no scene stalls a step. A collision pass over a
+    // scenes reach (an awake pile of 5,000 bricks tests some 83,000 contacts
+    // a pass, a settled one of 10,000 some 221,000, and makes at most
+    // 20,000 connectors a step), so that no scene stalls a step. A collision pass over a
     // list longer than contactsTestedPerPass tests that many of its contacts,
     // in list order from where the list's last pass stopped, on this thread
     // alone (which contacts it tests never depends on the thread count); the
@@ -48,7 +50,7 @@ public:
     // them. Once a step has made connectorsPerStep connectors, the contacts
     // it tests after make no new ones; later steps make them (see
     // Kernel::openConnectorBudget).
-    static constexpr std::int32_t kContactsTestedPerPass = 1 << 18;
+    static constexpr std::int32_t kContactsTestedPerPass = 1 << 19;
     static constexpr std::int64_t kConnectorsPerStep = 1 << 16;
     struct Bounds {
         std::int32_t contactsTestedPerPass = kContactsTestedPerPass;

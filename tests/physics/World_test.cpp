@@ -1035,12 +1035,23 @@ namespace {
 // along z crosses all 32 along x.
 void crossingRods(test::Scene& s) { latticeOfRods(s, 8, 4, 3, 3.5f); }
 
+// Rods spinning fast through a crowd of bricks: each sweep of the tunnel
+// guard walks the crowd's entries.
+void rodsSpinningThroughACrowd(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 300; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-30 + 0.2f * float(i), 8, -20 + 0.13f * float(i)));
+    spinningRods(s);
+}
+
 }  // namespace
 
 // Hostile scenes under small bounds on a step's work: each kernel step's
 // two collision passes test at most their windows of contacts, the step
 // makes at most its budget of connectors (and those of the contact that
-// spends it), and at most the bound of parts enter a step. The work left
+// spends it), the tunnel guard's sweeps walk at most their bound of
+// broadphase entries (and those of the sweep that spends it), and at most
+// the bound of parts enter a step. The work left
 // over is done in later steps, and each scene comes out the same on every
 // thread count.
 TEST(World, HostileScenesBoundEachStepsWork) {
@@ -1050,11 +1061,13 @@ TEST(World, HostileScenesBoundEachStepsWork) {
     } scenes[] = {
         {"crossing rods", crossingRods},
         {"bricks at one spot", bricksAtOneSpot},
+        {"rods spinning through a crowd", rodsSpinningThroughACrowd},
     };
     SleepStage::Bounds bounds;
     bounds.contactsTestedPerPass = 300;
     bounds.connectorsPerStep = 200;
     const std::int32_t entries = 50;
+    const std::int64_t sweepWalk = 2000;
     const int steps = 60;
     for (const auto& scene : scenes) {
         std::uint64_t oneThread = 0;
@@ -1063,11 +1076,12 @@ TEST(World, HostileScenesBoundEachStepsWork) {
             s.world.getKernel()->setThreads(threads, 1);
             s.world.getSleepStage()->setBounds(bounds);
             s.world.setEntriesPerStep(entries);
+            s.world.setSweepWalkPerStep(sweepWalk);
             scene.build(s);
             ASSERT_LE(s.world.getEntered(), entries) << scene.name;
             ResultHash hash;
             std::int32_t mostTested = 0, mostEntered = s.world.getEntered();
-            std::int64_t mostMade = 0;
+            std::int64_t mostMade = 0, mostSwept = 0;
             for (int step = 0; step < steps; ++step) {
                 s.kernelStep();
                 hash.mixWorld(s);
@@ -1076,6 +1090,11 @@ TEST(World, HostileScenesBoundEachStepsWork) {
                 ASSERT_LE(work.connectorsMade, bounds.connectorsPerStep + ConnectorPlan::kMaxClaims)
                     << scene.name << ", step " << step;
                 ASSERT_LE(s.world.getEntered(), entries) << scene.name << ", step " << step;
+                // The last sweep may walk every entry of the broadphase and
+                // the cells of a range walked whole.
+                ASSERT_LE(work.sweptWalk, sweepWalk + s.world.getNumHashNodes() + SpatialHash::kDirectRangeCells)
+                    << scene.name << ", step " << step;
+                mostSwept = std::max(mostSwept, work.sweptWalk);
                 mostTested = std::max(mostTested, work.contactsTested);
                 mostMade = std::max(mostMade, work.connectorsMade);
                 mostEntered = std::max(mostEntered, s.world.getEntered());
@@ -1088,6 +1107,8 @@ TEST(World, HostileScenesBoundEachStepsWork) {
                 EXPECT_GT(s.world.getKernel()->getConnectorsInserted(), 2 * bounds.connectorsPerStep)
                     << "the connectors left over are made in later steps";
             }
+            if (scene.build == rodsSpinningThroughACrowd)
+                EXPECT_GE(mostSwept, sweepWalk) << "the sweeps' walk is spent";
             if (threads == 1)
                 oneThread = hash.h;
             else
