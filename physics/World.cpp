@@ -214,7 +214,8 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
         {
             Profiling::CodeProfilerScope scope(*profilingBroadphase);
             if (!funnyPhysics)
-                contactManager->onPrimitivesMoved(movingPrimitives, getKernel()->workersFor(movingPrimitives.size()));
+                chargeMoves(contactManager->onPrimitivesMoved(
+                    movingPrimitives, getKernel()->workersFor(movingPrimitives.size()), kContactAllowance));
         }
 
         const std::int64_t connectorsBefore = getKernel()->getConnectorsInserted();
@@ -293,8 +294,15 @@ void World::admit(Primitive* p) {
     enter(p);
 }
 
+void World::chargeMoves(std::int64_t charge) {
+    const std::int64_t most = kCrowdingPerStep;
+    movesCharge = static_cast<std::int32_t>(std::min(most, movesCharge + charge));
+    crowding = static_cast<std::int32_t>(std::min(most, crowding + charge));
+}
+
 void World::admitForStep() {
-    crowding = 0;
+    crowding = movesCharge;
+    movesCharge = 0;
     entered = 0;
     admitWaiting(true);
 }

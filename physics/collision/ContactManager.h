@@ -47,8 +47,11 @@ public:
     void onPrimitiveMoved(Primitive* p);
     // Once per kernel step: the extents the world has already brought up to
     // date. With helper threads, they first find the primitives whose cells
-    // change; those then move in list order, as on one thread.
-    void onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool = nullptr);
+    // change; those then move in list order, as on one thread. Answers the
+    // contacts the moves made beyond `allowance` for each primitive (the
+    // world charges them to its budget of new contacts).
+    std::int64_t onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool = nullptr,
+                                   std::int32_t allowance = 0);
     // Replaces every contact of the primitive by one of the kind its new shape needs.
     void onGeometryChanged(Primitive* p);
 
@@ -111,6 +114,11 @@ private:
     std::vector<CellKey> queryCells;
     std::uint32_t queryStamp = 0;
     std::int32_t liveContacts = 0;
+    // Contacts made since the manager was made.
+    std::int64_t contactsMade = 0;
+    // Moves the primitive to its extents' cells and answers the contacts it
+    // made beyond the allowance.
+    std::int64_t movePrimitive(Primitive* p, std::int32_t allowance);
     bool warnedFull = false;
 };
 

@@ -403,6 +403,54 @@ TEST(World, PartsMadeInOneStepEnterABoundedCrowdEachStep) {
     EXPECT_GT(steps, 1);
 }
 
+// Contacts made by moves count against the entry budget too: a rod that
+// falls across a row of 120 anchored rods makes a contact with each in one
+// move, and its contacts beyond the allowance are charged to the step and
+// carried into the next; bricks falling onto a plate make a few each and
+// charge nothing.
+TEST(World, ContactsMadeByMovesAreChargedToTheEntryBudget) {
+    const struct {
+        const char* name;
+        void (*build)(test::Scene&);
+        bool charged;
+    } cases[] = {
+        {"rods dropped across a row of rods",
+         [](test::Scene& s) {
+             for (int i = 0; i < 120; ++i)
+                 s.add(V3D::Vector3(40, 1, 1), V3D::Vector3(0, 0.5f, -60 + float(i)), true);
+             for (int i = 0; i < 6; ++i)
+                 s.add(V3D::Vector3(1, 1, 130), V3D::Vector3(-15 + 6 * float(i), 30, 0));
+         },
+         true},
+        {"bricks dropped on a plate",
+         [](test::Scene& s) {
+             s.plate();
+             for (int i = 0; i < 40; ++i)
+                 s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-24 + 5 * float(i % 10), 70, -12 + 6 * float(i / 10)));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        test::Scene s;
+        c.build(s);
+        const int contactsAtEntry = s.world.getNumContacts();
+        int mostContacts = contactsAtEntry;
+        std::int32_t mostCharged = 0;
+        for (int step = 0; step < 300; ++step) {
+            s.kernelStep();
+            // Nothing enters: the charges are the moves' (the step's and
+            // the step before's).
+            mostCharged = std::max(mostCharged, s.world.getCrowding());
+            mostContacts = std::max(mostContacts, s.world.getNumContacts());
+        }
+        EXPECT_GT(mostContacts, contactsAtEntry) << c.name << ": the moves made contacts";
+        if (c.charged)
+            EXPECT_GE(mostCharged, 120 - World::kContactAllowance) << c.name;
+        else
+            EXPECT_EQ(mostCharged, 0) << c.name;
+    }
+}
+
 // Joining a waiting part enters it at once (its joints need its contacts);
 // removing one takes it out of the queue for good.
 TEST(World, AWaitingPartEntersWhenJoinedAndLeavesWhenRemoved) {
