@@ -43,35 +43,55 @@ MemoryCharge::~MemoryCharge() {
         *ledger -= bytes;
 }
 
-bool MemoryCharge::makeRoom(lua_State* L, std::size_t bytes) {
-    if (ScriptContext::hasRoomFor(L, bytes))
+namespace {
+
+// Whether the state of those counters may grow by the bytes, after
+// collecting its garbage when it may not at first.
+bool roomAfterCollecting(lua_State* L, const ScriptAllocator::Counters* counters, std::size_t bytes) {
+    if (ScriptContext::hasRoomFor(counters, bytes))
         return true;
     lua_gc(L, LUA_GCCOLLECT, 0);
-    return ScriptContext::hasRoomFor(L, bytes);
+    return ScriptContext::hasRoomFor(counters, bytes);
+}
+
+// The collector paces itself by the Lua memory alone: the charges step it
+// for the native bytes, as for Lua's own (every few kibibytes, as a step
+// has a cost of its own), so that dead values free the objects they held
+// at the pace those cost. What counts is the growth of what the engine
+// holds since the last step: charges that are given back before it grows
+// (a connection made and dropped at once) leave nothing to collect, and
+// step nothing.
+void stepForGrowth(lua_State* L, ScriptAllocator::Counters& counters) {
+    const std::int64_t held = counters.engineBytes->load(std::memory_order_relaxed);
+    if (held < counters.engineBytesStepped)
+        counters.engineBytesStepped = held;
+    const std::int64_t growth = held - counters.engineBytesStepped;
+    if (growth < static_cast<std::int64_t>(kStepBytes))
+        return;
+    counters.engineBytesStepped = held;
+    lua_gc(L, LUA_GCSTEP, static_cast<int>(growth >> 10));
+}
+
+}  // namespace
+
+bool MemoryCharge::makeRoom(lua_State* L, std::size_t bytes) {
+    const ScriptContext* context = ScriptContext::getContext(L);
+    return roomAfterCollecting(L, context ? context->getAllocCounters() : nullptr, bytes);
 }
 
 bool MemoryCharge::tryTake(lua_State* L, std::size_t bytes, MemoryCharge& into) {
     ScriptContext* context = ScriptContext::getContext(L);
-    const ScriptAllocator::Counters* counters = context ? context->getAllocCounters() : nullptr;
+    ScriptAllocator::Counters* counters = context ? context->getAllocCounters() : nullptr;
     if (!counters)
         return true;
-    if (!makeRoom(L, bytes))
+    if (!roomAfterCollecting(L, counters, bytes))
         return false;
-    MemoryCharge made;
-    made.ledger = counters->engineBytes;
-    made.bytes = static_cast<std::int64_t>(bytes);
-    *made.ledger += made.bytes;
-    into = std::move(made);
-    // The collector paces itself by the Lua memory alone: steps for the
-    // native bytes, as for Lua's own (every few kibibytes, as a step has a
-    // cost of its own), so that dead values free the objects they held at
-    // the pace those cost.
-    static thread_local std::size_t unstepped = 0;
-    unstepped += bytes;
-    if (unstepped >= kStepBytes) {
-        lua_gc(L, LUA_GCSTEP, static_cast<int>(unstepped >> 10));
-        unstepped = 0;
-    }
+    if (into.ledger)
+        *into.ledger -= into.bytes;
+    into.ledger = counters->engineBytes;
+    into.bytes = static_cast<std::int64_t>(bytes);
+    *into.ledger += into.bytes;
+    stepForGrowth(L, *counters);
     return true;
 }
 
