@@ -335,7 +335,7 @@ int eventConnect(lua_State* L) {
     std::shared_ptr<Reflection::DescribedBase> object;
     Reflection::SignalSource* source = liveSource(event, object);
     auto* context = static_cast<ScriptContext*>(lua_touserdata(L, lua_upvalueindex(CONTEXT_UPVALUE)));
-    MemoryCharge charge = MemoryCharge::take(L, MemoryCharge::kConnectionBytes, "a connection");
+    MemoryCharge charge = MemoryCharge::take(L, context, MemoryCharge::kConnectionBytes, "a connection");
     auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
     slot->charge = std::move(charge);
     // The signal's handler list takes the slot over (no count changes on

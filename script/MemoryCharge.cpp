@@ -79,8 +79,7 @@ bool MemoryCharge::makeRoom(lua_State* L, std::size_t bytes) {
     return roomAfterCollecting(L, context ? context->getAllocCounters() : nullptr, bytes);
 }
 
-bool MemoryCharge::tryTake(lua_State* L, std::size_t bytes, MemoryCharge& into) {
-    ScriptContext* context = ScriptContext::getContext(L);
+bool MemoryCharge::tryTake(lua_State* L, ScriptContext* context, std::size_t bytes, MemoryCharge& into) {
     ScriptAllocator::Counters* counters = context ? context->getAllocCounters() : nullptr;
     if (!counters)
         return true;
@@ -103,9 +102,9 @@ namespace {
 
 }  // namespace
 
-MemoryCharge MemoryCharge::take(lua_State* L, std::size_t bytes, const char* what) {
+MemoryCharge MemoryCharge::take(lua_State* L, ScriptContext* context, std::size_t bytes, const char* what) {
     MemoryCharge made;
-    if (!tryTake(L, bytes, made))
+    if (!tryTake(L, context, bytes, made))
         refuse(what, bytes);
     return made;
 }
@@ -113,11 +112,11 @@ MemoryCharge MemoryCharge::take(lua_State* L, std::size_t bytes, const char* wha
 namespace {
 
 // Charges the instance, unless it was charged before.
-void chargeInstance(lua_State* L, Instance* instance) {
+void chargeInstance(lua_State* L, ScriptContext* context, Instance* instance) {
     if (instance->findAssociation<InstanceCharge>())
         return;
     MemoryCharge charge;
-    if (!MemoryCharge::tryTake(L, CallBudget::kInstanceBytes, charge))
+    if (!MemoryCharge::tryTake(L, context, CallBudget::kInstanceBytes, charge))
         refuse("a new " + instance->getClassName().toString(), CallBudget::kInstanceBytes);
     instance->association<InstanceCharge>().charge = std::move(charge);
 }
@@ -125,7 +124,8 @@ void chargeInstance(lua_State* L, Instance* instance) {
 }  // namespace
 
 void MemoryCharge::chargeInstances(lua_State* L, Instance* root) {
-    chargeInstance(L, root);
+    ScriptContext* context = ScriptContext::getContext(L);
+    chargeInstance(L, context, root);
     // A new instance has no children: only a copy has a tree to walk.
     if (!root->getChildren())
         return;
@@ -133,7 +133,7 @@ void MemoryCharge::chargeInstances(lua_State* L, Instance* root) {
     while (!pending.empty()) {
         Instance* instance = pending.back();
         pending.pop_back();
-        chargeInstance(L, instance);
+        chargeInstance(L, context, instance);
         if (auto children = instance->getChildren())
             for (const auto& child : *children)
                 pending.push_back(child.get());
