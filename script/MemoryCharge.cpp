@@ -5,6 +5,7 @@
 #include "script/LuaApi.h"
 #include "script/ScriptContext.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@ namespace {
 
 // The native bytes charged between two steps of a state's collector.
 constexpr std::size_t kStepBytes = 4u << 10;
+// The growth after a collection, as a factor of what is held at its end,
+// that the steps wait for: the collector's own pause (200 %).
+constexpr std::int64_t kRestFactor = 2;
 
 // The charge of an instance made for a script, kept with the instance.
 struct InstanceCharge {
@@ -60,7 +64,9 @@ bool roomAfterCollecting(lua_State* L, const ScriptAllocator::Counters* counters
 // at the pace those cost. What counts is the growth of what the engine
 // holds since the last step: charges that are given back before it grows
 // (a connection made and dropped at once) leave nothing to collect, and
-// step nothing.
+// step nothing. Like the collector after its own collections, the steps
+// rest after one that ends a collection until the Lua and engine bytes
+// together have doubled.
 void stepForGrowth(lua_State* L, ScriptAllocator::Counters& counters) {
     const std::int64_t held = counters.engineBytes->load(std::memory_order_relaxed);
     if (held < counters.engineBytesStepped)
@@ -69,7 +75,18 @@ void stepForGrowth(lua_State* L, ScriptAllocator::Counters& counters) {
     if (growth < static_cast<std::int64_t>(kStepBytes))
         return;
     counters.engineBytesStepped = held;
-    lua_gc(L, LUA_GCSTEP, static_cast<int>(growth >> 10));
+    if (held + counters.heldBytes < counters.stepsResumeAt)
+        return;
+    counters.stepsResumeAt = 0;
+    if (!lua_gc(L, LUA_GCSTEP, static_cast<int>(growth >> 10)))
+        return;
+    const std::int64_t kept = counters.engineBytes->load(std::memory_order_relaxed) + counters.heldBytes;
+    std::int64_t resumeAt = kRestFactor * kept;
+    // Under a limit, the rest ends halfway to it: a Lua allocation past the
+    // limit fails without a collection first.
+    if (counters.limit > 0)
+        resumeAt = std::min(resumeAt, kept + (counters.limit - kept) / 2);
+    counters.stepsResumeAt = resumeAt;
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ public:
         // the least they have been since: the charges step it for what the
         // engine holds more than that (MemoryCharge).
         std::int64_t engineBytesStepped = 0;
+        // Once a step of the charges has ended a collection, the Lua and
+        // engine bytes that the next one waits for (0: none is waited for).
+        std::int64_t stepsResumeAt = 0;
 
         // Asked before an armed state grows by a block of STOP_CHECK_BYTES
         // or more: true refuses the block (Lua raises its memory error) and
