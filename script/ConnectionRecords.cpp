@@ -3,7 +3,15 @@
 namespace VNT {
 namespace Lua {
 
+void ConnectionRecords::reserve(lua_State* L, ScriptContext* context) {
+    if (held < blocks.size() * CHARGE_BLOCK)
+        return;
+    MemoryCharge block = MemoryCharge::take(L, context, CHARGE_BLOCK * MemoryCharge::kConnectionBytes, "a connection");
+    blocks.push_back(std::move(block));
+}
+
 ConnectionRecords::Name ConnectionRecords::take(const Reflection::Connection& link) {
+    ++held;
     Record* record = firstFree;
     if (record) {
         firstFree = record->nextFree;
@@ -18,6 +26,9 @@ ConnectionRecords::Name ConnectionRecords::take(const Reflection::Connection& li
 }
 
 void ConnectionRecords::retire(Record* record) {
+    --held;
+    if (held + 2 * CHARGE_BLOCK <= blocks.size() * CHARGE_BLOCK)
+        blocks.pop_back();
     ++record->generation;
     record->link = Reflection::Connection();
     record->nextFree = firstFree;

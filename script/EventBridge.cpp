@@ -6,7 +6,6 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "core/StandardOut.h"
 #include "script/ConnectionRecords.h"
-#include "script/MemoryCharge.h"
 #include "script/FunctionRef.h"
 #include "script/LuaApi.h"
 #include "script/MemberCache.h"
@@ -230,8 +229,6 @@ public:
     // belongs to.
     RecordsPointer records;
     ConnectionRecords::Record* record = nullptr;
-    // The connection counts against the script's memory while it lives.
-    MemoryCharge charge;
 
 private:
     ScriptContext* context;
@@ -335,15 +332,15 @@ int eventConnect(lua_State* L) {
     std::shared_ptr<Reflection::DescribedBase> object;
     Reflection::SignalSource* source = liveSource(event, object);
     auto* context = static_cast<ScriptContext*>(lua_touserdata(L, lua_upvalueindex(CONTEXT_UPVALUE)));
-    MemoryCharge charge = MemoryCharge::take(L, context, MemoryCharge::kConnectionBytes, "a connection");
+    const RecordsPointer& records = *static_cast<RecordsPointer*>(lua_touserdata(L, lua_upvalueindex(RECORDS_UPVALUE)));
+    // The connection counts against the script's memory while it lives.
+    records->reserve(L, context);
     auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
-    slot->charge = std::move(charge);
     // The signal's handler list takes the slot over (no count changes on
     // the way); the source, held here, keeps the list and the slot. The
     // handle's copy of the link is made before anything that may collect.
     FunctionScriptSlot* made = slot.get();
     event.signal->connectGeneric(source, std::move(slot), made->connection);
-    const RecordsPointer& records = *static_cast<RecordsPointer*>(lua_touserdata(L, lua_upvalueindex(RECORDS_UPVALUE)));
     const ConnectionRecords::Name link = records->take(made->connection);
     made->records = records;
     made->record = link.record;
