@@ -10,8 +10,7 @@ void ConnectionRecords::reserve(lua_State* L, ScriptContext* context) {
     blocks.push_back(std::move(block));
 }
 
-ConnectionRecords::Name ConnectionRecords::take(const Reflection::Connection& link) {
-    ++held;
+ConnectionRecords::Name ConnectionRecords::take() {
     Record* record = firstFree;
     if (record) {
         firstFree = record->nextFree;
@@ -21,7 +20,7 @@ ConnectionRecords::Name ConnectionRecords::take(const Reflection::Connection& li
         records.emplace_back();
         record = &records.back();
     }
-    record->link = link;
+    ++held;
     return Name{record, record->generation};
 }
 

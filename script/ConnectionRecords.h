@@ -66,8 +66,9 @@ public:
     // block from the state of L when it does not; throws MemoryCharge's
     // error, charging nothing, when the block would pass the limit.
     void reserve(lua_State* L, ScriptContext* context);
-    // A record that holds the link, and its name.
-    Name take(const Reflection::Connection& link);
+    // A record for a link, and its name: its link is empty, for the caller
+    // to make.
+    Name take();
     // The link's slot goes: its handles read as disconnected from now on,
     // and the record is free for another link.
     void retire(Record* record);

@@ -150,6 +150,11 @@ public:
         }
     }
 
+    void disconnect() {
+        if (record)
+            record->link.disconnect();
+    }
+
     void onSignal(const std::vector<Value>& arguments) {
         const int saved = depth;
         int& total = context->eventFiringDepth();
@@ -173,7 +178,7 @@ public:
         }
         lua_State* handlerState = handler.getState();
         if (!handlerState || !context->getState()) {
-            connection.disconnect();
+            disconnect();
             return;
         }
         if (context->holdsBack(handlerState))
@@ -216,17 +221,16 @@ public:
         if (r == 2) {
             if (!nested)
                 cached.reset();
-            connection.disconnect();
+            disconnect();
         }
         if (!handler.getState())
-            connection.disconnect();
+            disconnect();
         else if (anchor && !nested && r == 0)
             cached.emplace(thread);
     }
 
-    Reflection::Connection connection;
-    // The record that names the link to the handles, and the records it
-    // belongs to.
+    // The record that holds the link (the one copy of it besides the
+    // signal's, which the handles name), and the records it belongs to.
     RecordsPointer records;
     ConnectionRecords::Record* record = nullptr;
 
@@ -336,14 +340,16 @@ int eventConnect(lua_State* L) {
     // The connection counts against the script's memory while it lives.
     records->reserve(L, context);
     auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
-    // The signal's handler list takes the slot over (no count changes on
-    // the way); the source, held here, keeps the list and the slot. The
-    // handle's copy of the link is made before anything that may collect.
+    // The slot's record takes the link as it is made (should connecting
+    // fail, the slot goes and retires it). The signal's handler list takes
+    // the slot over (no count changes on the way); the source, held here,
+    // keeps the list and the slot. The handle's name of the link is made
+    // before anything that may collect.
     FunctionScriptSlot* made = slot.get();
-    event.signal->connectGeneric(source, std::move(slot), made->connection);
-    const ConnectionRecords::Name link = records->take(made->connection);
+    const ConnectionRecords::Name link = records->take();
     made->records = records;
     made->record = link.record;
+    event.signal->connectGeneric(source, std::move(slot), link.record->link);
     new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{link, &CONNECTION_TAG};
     lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);
