@@ -123,7 +123,7 @@ void dropThread(lua_State* anchor, lua_State* thread) {
 
 // Runs a connected function in a Lua thread of its own per firing; a
 // thread that completed a firing is kept for the next one.
-class FunctionScriptSlot : public Reflection::GenericSlotWrapper {
+class FunctionScriptSlot : public Reflection::ValueSlot {
 public:
     // The handler is the function at the index of the thread, referred to
     // in place (a handle copy takes references of its own).
@@ -329,8 +329,8 @@ EventPayload& checkEvent(lua_State* L) {
     return *static_cast<EventPayload*>(checkByUpvalue(L, 1, SIGNAL_META_UPVALUE, SIGNAL_META));
 }
 
-// A connection's slot is its own handler (it prints what a firing throws):
-// one block per connection besides the signal's own.
+// A connection's slot is its own handler (it prints what a firing throws)
+// and the very slot the signal's handler list owns.
 int eventConnect(lua_State* L) {
     EventPayload& event = checkEvent(L);
     std::shared_ptr<Reflection::DescribedBase> object;
@@ -339,17 +339,17 @@ int eventConnect(lua_State* L) {
     const RecordsPointer& records = *static_cast<RecordsPointer*>(lua_touserdata(L, lua_upvalueindex(RECORDS_UPVALUE)));
     // The connection counts against the script's memory while it lives.
     records->reserve(L, context);
-    auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
+    auto slot = std::make_unique<FunctionScriptSlot>(context, L, 2);
     // The slot's record takes the link as it is made (should connecting
     // fail, the slot goes and retires it). The signal's handler list takes
-    // the slot over (no count changes on the way); the source, held here,
-    // keeps the list and the slot. The handle's name of the link is made
-    // before anything that may collect.
+    // the slot over; the source, held here, keeps the list and the slot.
+    // The handle's name of the link is made before anything that may
+    // collect.
     FunctionScriptSlot* made = slot.get();
     const ConnectionRecords::Name link = records->take();
     made->records = records;
     made->record = link.record;
-    event.signal->connectGeneric(source, std::move(slot), link.record->link);
+    link.record->link = event.signal->connectValues(source, std::move(slot));
     new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{link, &CONNECTION_TAG};
     lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);
