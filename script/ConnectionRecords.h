@@ -73,9 +73,6 @@ public:
     // and the record is free for another link.
     void retire(Record* record);
 
-    // The bytes charged for the links.
-    std::size_t chargedBytes() const { return blocks.size() * CHARGE_BLOCK * MemoryCharge::kConnectionBytes; }
-
 private:
     std::deque<Record> records;
     Record* firstFree = nullptr;
