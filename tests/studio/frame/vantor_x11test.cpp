@@ -997,23 +997,17 @@ TEST_F(VantorBricks, ShiftF1AndEngineStatsShowTheStatistics) {
     const Window* game = gameWindow(laidOut);
     ASSERT_NE(game, nullptr);
     vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 120)});
-    // The game never goes idle while it runs: each step waits until the
-    // statistics command reads the state the step gives it.
-    const auto statsShown = [&](bool shown, const char* after) {
-        const std::string expected = std::string("enabled 1 checked ") + (shown ? "1" : "0") + " text \"\"\n";
-        std::string state;
-        EXPECT_TRUE(waitUntil([&] {
-            return (state = vntui({"command-ui", "32981"})) == expected;
-        })) << after
-            << ": " << state;
-    };
-    statsShown(false, "the click");
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 0 text \"\"\n");
     vntui({"key", "shift+f1"});
-    statsShown(true, "Shift+F1");
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 1 text \"\"\n");
     vntui({"command", "32981"});
-    statsShown(false, "the command");
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 0 text \"\"\n");
     vntui({"command", "32981"});
-    statsShown(true, "the command again");
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 1 text \"\"\n");
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
