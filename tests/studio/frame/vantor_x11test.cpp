@@ -9,6 +9,7 @@
 #include "support/TempFolder.h"
 #include "support/UnusedPort.h"
 #include "support/Vntui.h"
+#include "support/WindowList.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,7 @@ using testing_support::TempFolder;
 
 using Process = testing_support::ChildProcess;
 
-struct Window {
-    std::string hwnd, cls, text, parent;
-    unsigned long id;
-    int rect[4];
-};
+using Window = testing_support::ListedWindow;
 
 using Vec = std::array<double, 3>;
 
@@ -136,21 +133,7 @@ protected:
         const vntui::Outcome listing = testing_support::callVntui({"windows"}, home.path);
         if (listing.status != 0)
             return {};
-        std::vector<Window> found;
-        std::istringstream lines(listing.out);
-        const std::regex line(
-            R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=(\d+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) .* parent=(0x[0-9a-f]+))re");
-        for (std::string text; std::getline(lines, text);) {
-            std::smatch m;
-            if (std::regex_match(text, m, line))
-                found.push_back(Window{m[1],
-                                       m[2],
-                                       m[3],
-                                       m[9],
-                                       std::stoul(m[4]),
-                                       {std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8])}});
-        }
-        return found;
+        return testing_support::parseWindowList(listing.out);
     }
 
     static bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
