@@ -214,14 +214,19 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
         {
             Profiling::CodeProfilerScope scope(*profilingBroadphase);
             if (!funnyPhysics)
-                contactManager->onPrimitivesMoved(movingPrimitives, getKernel()->workersFor(movingPrimitives.size()));
+                chargeMoves(contactManager->onPrimitivesMoved(
+                    movingPrimitives, getKernel()->workersFor(movingPrimitives.size()), kContactAllowance));
         }
 
+        const std::int64_t connectorsBefore = getKernel()->getConnectorsInserted();
         if (!funnyPhysics)
             tunnelGuard.start(movingPrimitives);
         head->step(stepCounter, envStepId, throttling, funnyPhysics);
         if (!funnyPhysics)
             tunnelGuard.finish(movingPrimitives, *getKernel(), *contactManager);
+        lastStepWork.contactsTested = sleepStage->getContactsTested();
+        lastStepWork.connectorsMade = getKernel()->getConnectorsInserted() - connectorsBefore;
+        lastStepWork.sweptWalk = funnyPhysics ? 0 : tunnelGuard.getWalked();
         // The kernel picks its threads from the time of the whole step.
         getKernel()->stepTaken(std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count(),
                                throttling || funnyPhysics);
@@ -261,7 +266,7 @@ void World::collectFallenPrimitives(V3D::Array<Primitive*>& out) {
 }
 
 void World::insertPrimitive(Primitive* p) {
-    if (waitingAt.empty() && crowding < kCrowdingPerStep) {
+    if (waitingAt.empty() && mayEnter()) {
         enter(p);
         return;
     }
@@ -277,6 +282,7 @@ void World::enter(Primitive* p) {
     head->onPrimitiveAdded(p);
     contactManager->insertPrimitive(p);
     crowding += std::max(0, numContacts - contactsBefore - kContactAllowance);
+    ++entered;
 }
 
 void World::admit(Primitive* p) {
@@ -288,13 +294,21 @@ void World::admit(Primitive* p) {
     enter(p);
 }
 
+void World::chargeMoves(std::int64_t charge) {
+    const std::int64_t most = kCrowdingPerStep;
+    movesCharge = static_cast<std::int32_t>(std::min(most, movesCharge + charge));
+    crowding = static_cast<std::int32_t>(std::min(most, crowding + charge));
+}
+
 void World::admitForStep() {
-    crowding = 0;
+    crowding = movesCharge;
+    movesCharge = 0;
+    entered = 0;
     admitWaiting(true);
 }
 
 void World::admitWaiting(bool budgeted) {
-    while (waitingHead < waiting.size() && (!budgeted || crowding < kCrowdingPerStep)) {
+    while (waitingHead < waiting.size() && (!budgeted || mayEnter())) {
         if (Primitive* p = waiting[waitingHead++]) {
             waitingAt.erase(p);
             enter(p);

@@ -75,10 +75,18 @@ public:
     // beyond kContactAllowance; once the charges since the last step reach
     // kCrowdingPerStep, further primitives wait and enter at the start of
     // the coming steps, in the order they were inserted, the same budget a
-    // step. Ordinary scenes never reach it. A waiting primitive is not in
+    // step. The contacts a primitive's move in a kernel step makes beyond
+    // kContactAllowance are charged too, to the step's budget and to the
+    // next one's, so moves that make a crowd of contacts hold the entries
+    // back. Ordinary scenes never reach it. A waiting primitive is not in
     // the world yet (getWorld() is null); joining it enters it at once.
     static constexpr std::int32_t kContactAllowance = 64;
     static constexpr std::int32_t kCrowdingPerStep = 1 << 16;
+    // However few contacts they make, at most kEntriesPerStep primitives
+    // enter a step (parts made at one spot pair only within a crowded
+    // cell's bound, so their charges alone let any number in); the rest wait
+    // as above. A place of that many parts still enters in one step.
+    static constexpr std::int32_t kEntriesPerStep = 1 << 15;
     void insertPrimitive(Primitive* p);
     // Takes a primitive out of the world, or out of the waiting ones.
     void removePrimitive(Primitive* p);
@@ -89,8 +97,25 @@ public:
     // does so first; a frame that does not step the physics calls it.
     void admitForStep();
     std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
-    // The contacts charged since the start of the last step.
+    // The contacts charged to the budget of the last step: its entries'
+    // and its moves', and those of the moves of the step before.
     std::int32_t getCrowding() const { return crowding; }
+    // The primitives entered since the start of the last step.
+    std::int32_t getEntered() const { return entered; }
+    // A smaller bound lets a test reach it with a small scene.
+    void setEntriesPerStep(std::int32_t bound) { entriesPerStep = bound; }
+    // The work of the last kernel step: the contacts its collision passes
+    // tested, the connectors made in it and the broadphase cells and
+    // entries the tunnel guard's sweeps walked.
+    struct StepWork {
+        std::int32_t contactsTested = 0;
+        std::int64_t connectorsMade = 0;
+        std::int64_t sweptWalk = 0;
+    };
+    const StepWork& getLastStepWork() const { return lastStepWork; }
+    // A smaller bound on the sweeps' walk (see TunnelGuard::kWalkPerStep)
+    // lets a test reach it with a small scene.
+    void setSweepWalkPerStep(std::int64_t bound) { tunnelGuard.setWalkPerStep(bound); }
     void notifyPrimitiveMoved(Primitive* p);
     void notifyClumpMoved(Clump* c);
     void notifyGeometryChanged(Primitive* p);
@@ -177,6 +202,11 @@ private:
     // mostly asleep is not scanned: the sleep stage's awake assemblies give
     // their primitives, sorted by their place in the list.
     void collectAwakePrimitives(V3D::Array<Primitive*>& out);
+    // Charges the contacts the moves of a kernel step made (see
+    // kCrowdingPerStep).
+    void chargeMoves(std::int64_t charge);
+    // Whether the step's budgets let one more primitive enter.
+    bool mayEnter() const { return crowding < kCrowdingPerStep && entered < entriesPerStep; }
     // Puts the primitive into the list, the chain and the broadphase, and
     // charges its contacts.
     void enter(Primitive* p);
@@ -200,6 +230,12 @@ private:
     std::size_t waitingHead = 0;
     std::unordered_map<const Primitive*, std::size_t> waitingAt;
     std::int32_t crowding = 0;
+    // The moves' charges since the start of the last step, which the next
+    // step starts its budget with.
+    std::int32_t movesCharge = 0;
+    std::int32_t entered = 0;
+    std::int32_t entriesPerStep = kEntriesPerStep;
+    StepWork lastStepWork;
     V3D::Array<Primitive*> movingPrimitives;
     // Per moving primitive: whether the helper threads brought its extents
     // up to date (the rest are done on the step's thread, in list order).

@@ -3,7 +3,14 @@
 namespace VNT {
 namespace Lua {
 
-ConnectionRecords::Name ConnectionRecords::take(const Reflection::Connection& link) {
+void ConnectionRecords::reserve(lua_State* L, ScriptContext* context) {
+    if (held < blocks.size() * CHARGE_BLOCK)
+        return;
+    MemoryCharge block = MemoryCharge::take(L, context, CHARGE_BLOCK * MemoryCharge::kConnectionBytes, "a connection");
+    blocks.push_back(std::move(block));
+}
+
+ConnectionRecords::Name ConnectionRecords::take() {
     Record* record = firstFree;
     if (record) {
         firstFree = record->nextFree;
@@ -13,11 +20,14 @@ ConnectionRecords::Name ConnectionRecords::take(const Reflection::Connection& li
         records.emplace_back();
         record = &records.back();
     }
-    record->link = link;
+    ++held;
     return Name{record, record->generation};
 }
 
 void ConnectionRecords::retire(Record* record) {
+    --held;
+    if (held + 2 * CHARGE_BLOCK <= blocks.size() * CHARGE_BLOCK)
+        blocks.pop_back();
     ++record->generation;
     record->link = Reflection::Connection();
     record->nextFree = firstFree;

@@ -12,15 +12,28 @@
 // its state still retires its record. The collection keeps as many records
 // as the state has had links at once. Like every connection and firing,
 // taking and retiring happen under the data-model lock.
+//
+// The collection also holds the memory charge of the links, in blocks of
+// CHARGE_BLOCK links: every link held is charged, a block is taken when the
+// links outgrow the blocks and one is given back when two are spare, so
+// that a link made and dropped at once charges nothing anew.
 // Like LuaApi.h, for the library's sources only.
 #pragma once
 
 #include "core/reflection/Connection.h"
+#include "script/MemoryCharge.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
+
+struct lua_State;
 
 namespace VNT {
+
+class ScriptContext;
+
 namespace Lua {
 
 class ConnectionRecords {
@@ -46,8 +59,16 @@ public:
     ConnectionRecords(const ConnectionRecords&) = delete;
     ConnectionRecords& operator=(const ConnectionRecords&) = delete;
 
-    // A record that holds the link, and its name.
-    Name take(const Reflection::Connection& link);
+    // Links charged per block.
+    static constexpr std::size_t CHARGE_BLOCK = 8;
+
+    // Makes sure the charge covers one link more than are held, taking a
+    // block from the state of L when it does not; throws MemoryCharge's
+    // error, charging nothing, when the block would pass the limit.
+    void reserve(lua_State* L, ScriptContext* context);
+    // A record for a link, and its name: its link is empty, for the caller
+    // to make.
+    Name take();
     // The link's slot goes: its handles read as disconnected from now on,
     // and the record is free for another link.
     void retire(Record* record);
@@ -55,6 +76,8 @@ public:
 private:
     std::deque<Record> records;
     Record* firstFree = nullptr;
+    std::size_t held = 0;
+    std::vector<MemoryCharge> blocks;
 };
 
 }  // namespace Lua

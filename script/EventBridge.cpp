@@ -6,7 +6,6 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "core/StandardOut.h"
 #include "script/ConnectionRecords.h"
-#include "script/MemoryCharge.h"
 #include "script/FunctionRef.h"
 #include "script/LuaApi.h"
 #include "script/MemberCache.h"
@@ -124,7 +123,7 @@ void dropThread(lua_State* anchor, lua_State* thread) {
 
 // Runs a connected function in a Lua thread of its own per firing; a
 // thread that completed a firing is kept for the next one.
-class FunctionScriptSlot : public Reflection::GenericSlotWrapper {
+class FunctionScriptSlot : public Reflection::ValueSlot {
 public:
     // The handler is the function at the index of the thread, referred to
     // in place (a handle copy takes references of its own).
@@ -151,6 +150,11 @@ public:
         }
     }
 
+    void disconnect() {
+        if (record)
+            record->link.disconnect();
+    }
+
     void onSignal(const std::vector<Value>& arguments) {
         const int saved = depth;
         int& total = context->eventFiringDepth();
@@ -174,7 +178,7 @@ public:
         }
         lua_State* handlerState = handler.getState();
         if (!handlerState || !context->getState()) {
-            connection.disconnect();
+            disconnect();
             return;
         }
         if (context->holdsBack(handlerState))
@@ -217,21 +221,18 @@ public:
         if (r == 2) {
             if (!nested)
                 cached.reset();
-            connection.disconnect();
+            disconnect();
         }
         if (!handler.getState())
-            connection.disconnect();
+            disconnect();
         else if (anchor && !nested && r == 0)
             cached.emplace(thread);
     }
 
-    Reflection::Connection connection;
-    // The record that names the link to the handles, and the records it
-    // belongs to.
+    // The record that holds the link (the one copy of it besides the
+    // signal's, which the handles name), and the records it belongs to.
     RecordsPointer records;
     ConnectionRecords::Record* record = nullptr;
-    // The connection counts against the script's memory while it lives.
-    MemoryCharge charge;
 
 private:
     ScriptContext* context;
@@ -328,25 +329,27 @@ EventPayload& checkEvent(lua_State* L) {
     return *static_cast<EventPayload*>(checkByUpvalue(L, 1, SIGNAL_META_UPVALUE, SIGNAL_META));
 }
 
-// A connection's slot is its own handler (it prints what a firing throws):
-// one block per connection besides the signal's own.
+// A connection's slot is its own handler (it prints what a firing throws)
+// and the very slot the signal's handler list owns.
 int eventConnect(lua_State* L) {
     EventPayload& event = checkEvent(L);
     std::shared_ptr<Reflection::DescribedBase> object;
     Reflection::SignalSource* source = liveSource(event, object);
     auto* context = static_cast<ScriptContext*>(lua_touserdata(L, lua_upvalueindex(CONTEXT_UPVALUE)));
-    MemoryCharge charge = MemoryCharge::take(L, MemoryCharge::kConnectionBytes, "a connection");
-    auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
-    slot->charge = std::move(charge);
-    // The signal's handler list takes the slot over (no count changes on
-    // the way); the source, held here, keeps the list and the slot. The
-    // handle's copy of the link is made before anything that may collect.
-    FunctionScriptSlot* made = slot.get();
-    event.signal->connectGeneric(source, std::move(slot), made->connection);
     const RecordsPointer& records = *static_cast<RecordsPointer*>(lua_touserdata(L, lua_upvalueindex(RECORDS_UPVALUE)));
-    const ConnectionRecords::Name link = records->take(made->connection);
+    // The connection counts against the script's memory while it lives.
+    records->reserve(L, context);
+    auto slot = std::make_unique<FunctionScriptSlot>(context, L, 2);
+    // The slot's record takes the link as it is made (should connecting
+    // fail, the slot goes and retires it). The signal's handler list takes
+    // the slot over; the source, held here, keeps the list and the slot.
+    // The handle's name of the link is made before anything that may
+    // collect.
+    FunctionScriptSlot* made = slot.get();
+    const ConnectionRecords::Name link = records->take();
     made->records = records;
     made->record = link.record;
+    link.record->link = event.signal->connectValues(source, std::move(slot));
     new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{link, &CONNECTION_TAG};
     lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);

@@ -17,6 +17,7 @@ struct lua_State;
 namespace VNT {
 
 class Instance;
+class ScriptContext;
 
 namespace Lua {
 
@@ -34,13 +35,13 @@ public:
     // Gives the bytes back.
     ~MemoryCharge();
 
-    // Charges the bytes to the state of L (nothing for a state without a
-    // script context). Throws std::runtime_error "Not enough memory for
+    // Charges the bytes to the state of L, whose script context is given
+    // (nothing for null). Throws std::runtime_error "Not enough memory for
     // WHAT (N bytes)", charging nothing, when the limit would be passed.
-    static MemoryCharge take(lua_State* L, std::size_t bytes, const char* what);
+    static MemoryCharge take(lua_State* L, ScriptContext* context, std::size_t bytes, const char* what);
     // The same without the error: false, with `into` untouched, when the
     // limit would be passed.
-    static bool tryTake(lua_State* L, std::size_t bytes, MemoryCharge& into);
+    static bool tryTake(lua_State* L, ScriptContext* context, std::size_t bytes, MemoryCharge& into);
     // Whether the state may grow by the bytes, after collecting its
     // garbage when it may not at first.
     static bool makeRoom(lua_State* L, std::size_t bytes);

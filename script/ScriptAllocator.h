@@ -40,6 +40,13 @@ public:
         // (TextCharges), counted against the same limit; shared with the
         // charges, which may outlive the state.
         std::shared_ptr<std::atomic<std::int64_t>> engineBytes = std::make_shared<std::atomic<std::int64_t>>(0);
+        // The engine bytes when the charges last stepped the collector, or
+        // the least they have been since: the charges step it for what the
+        // engine holds more than that (MemoryCharge).
+        std::int64_t engineBytesStepped = 0;
+        // Once a step of the charges has ended a collection, the Lua and
+        // engine bytes that the next one waits for (0: none is waited for).
+        std::int64_t stepsResumeAt = 0;
 
         // Asked before an armed state grows by a block of STOP_CHECK_BYTES
         // or more: true refuses the block (Lua raises its memory error) and

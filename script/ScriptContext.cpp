@@ -258,7 +258,10 @@ std::int64_t ScriptContext::getMemoryLimit() const {
 
 bool ScriptContext::hasRoomFor(lua_State* L, std::size_t bytes) {
     ScriptContext* context = getContext(L);
-    const ScriptAllocator::Counters* counters = context ? context->allocCounters.get() : nullptr;
+    return hasRoomFor(context ? context->allocCounters.get() : nullptr, bytes);
+}
+
+bool ScriptContext::hasRoomFor(const ScriptAllocator::Counters* counters, std::size_t bytes) {
     if (!counters || !counters->armed || counters->limit <= 0)
         return true;
     return counters->heldBytes + counters->engineBytes->load() + static_cast<std::int64_t>(bytes) <= counters->limit;

@@ -87,6 +87,7 @@ public:
     // The memory counters of the current (or last) state; null before the
     // first opening.
     const ScriptAllocator::Counters* getAllocCounters() const { return allocCounters.get(); }
+    ScriptAllocator::Counters* getAllocCounters() { return allocCounters.get(); }
     // Live Lua threads of the state (the main one included); 0 while closed.
     unsigned liveThreads() const;
 
@@ -237,6 +238,8 @@ public:
     // Whether the state of the thread may take the bytes more while script
     // code runs, by its memory limit.
     static bool hasRoomFor(lua_State* L, std::size_t bytes);
+    // The same for the counters of a state (null: no limit).
+    static bool hasRoomFor(const ScriptAllocator::Counters* counters, std::size_t bytes);
     // Whether the thread is a game script's while the context is timed out:
     // its handlers and waiting threads are then held back until the next
     // heartbeat, and the first one held back prints one line for all.

@@ -200,10 +200,10 @@ void ThreadRef::Node::registerMetatable(lua_State* L) {
 
 ThreadRef::ThreadRef() : lock(referenceLock()) {}
 
-ThreadRef::Node* ThreadRef::ownerNode(lua_State* thread, std::shared_ptr<Node>& keep) {
-    keep = std::static_pointer_cast<Node>(ThreadExtraSpace::owner(thread));
-    if (Node* into = keep.get())
-        return into;
+ThreadRef::Node* ThreadRef::ownerNode(lua_State* thread, std::shared_ptr<void>& keep) {
+    keep = ThreadExtraSpace::owner(thread);
+    if (keep)
+        return static_cast<Node*>(keep.get());
     // A thread of no known script: the node of its globals, else the main
     // state's.
     pushPrivate(thread, NODE_TABLE);
@@ -222,7 +222,7 @@ ThreadRef::Node* ThreadRef::ownerNode(lua_State* thread, std::shared_ptr<Node>& 
 }
 
 ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
-    NodePointer owner;
+    std::shared_ptr<void> owner;
     Node* into = ownerNode(thread, owner);
     std::lock_guard<std::mutex> guard(*lock);
     if (into->released)
@@ -234,7 +234,7 @@ ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
 }
 
 ThreadRef::ThreadRef(lua_State* thread, int valueIndex) : lock(referenceLock()) {
-    NodePointer owner;
+    std::shared_ptr<void> owner;
     Node* into = ownerNode(thread, owner);
     lua_pushvalue(thread, valueIndex);
     std::lock_guard<std::mutex> guard(*lock);

@@ -117,8 +117,9 @@ private:
     // Refers to the thread, sharing the reference of the node's shared
     // thread when it is the same one (into may be null: no sharing).
     void refer(lua_State* thread, Node* into);
-    // The node of the script that owns the thread.
-    static Node* ownerNode(lua_State* thread, std::shared_ptr<Node>& keep);
+    // The node of the script that owns the thread; keep holds it alive
+    // when it is a script's own.
+    static Node* ownerNode(lua_State* thread, std::shared_ptr<void>& keep);
 
     Node* node = nullptr;
     ThreadRef* previous = nullptr;

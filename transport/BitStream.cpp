@@ -9,10 +9,6 @@ namespace VNT {
 
 namespace {
 
-// Offsets are signed 32-bit bit counts; a stream never holds more than this
-// many bits, so every doubling of the needed size stays representable.
-constexpr std::int64_t maximumBits = std::int64_t(1) << 30;
-
 std::int32_t bytesFor(std::int64_t bits) { return std::int32_t((bits + 7) >> 3); }
 
 std::uint8_t* allocate(std::int32_t bytes) {
@@ -106,9 +102,7 @@ void BitStream::takePrivateCopy(std::int32_t minimumBytes) {
     readOnly = false;
 }
 
-void BitStream::EnsureBits(std::int32_t bits) {
-    if (bits <= 0)
-        return;
+void BitStream::growFor(std::int32_t bits) {
     const std::int64_t needed = std::int64_t(writeOffset) + bits;
     if (needed > maximumBits)
         throw std::length_error("BitStream: stream too long");
@@ -183,6 +177,89 @@ void BitStream::AppendBits(const std::uint8_t* input, std::int32_t bitCount, boo
         writeOffset += remaining < 8 ? remaining : 8;
         remaining -= 8;
     }
+}
+
+void BitStream::writeFirstBits(std::uint64_t bits, std::int32_t count) {
+    EnsureBits(count);
+    const int shift = writeOffset & 7;
+    std::uint8_t* out = data + (writeOffset >> 3);
+    // The written bits of the first byte stay (it is merged into, as a
+    // write at a byte boundary starts it afresh); later bytes are replaced.
+    std::uint64_t word = std::uint64_t(shift ? out[0] : 0) << 56 | bits >> shift;
+    const std::int32_t bytes = (shift + count + 7) >> 3;
+    for (std::int32_t i = 0; i < bytes; ++i, word <<= 8)
+        out[i] = std::uint8_t(word >> 56);
+    writeOffset += count;
+}
+
+bool BitStream::readFirstBits(std::uint64_t& bits, std::int32_t count) {
+    if (count > GetUnreadBits())
+        return false;
+    const int shift = readOffset & 7;
+    const std::uint8_t* in = data + (readOffset >> 3);
+    const std::int32_t bytes = (shift + count + 7) >> 3;
+    std::uint64_t word = 0;
+    for (std::int32_t i = 0; i < bytes; ++i)
+        word |= std::uint64_t(in[i]) << (56 - 8 * i);
+    bits = (word << shift) & ~(~std::uint64_t(0) >> count);
+    readOffset += count;
+    return true;
+}
+
+void BitStream::writePackedWord(std::uint32_t value, std::int32_t bytes, bool isUnsigned) {
+    // The same bits as the byte form: a one for each top byte equal to the
+    // match, then a zero and the bytes below, or for the last byte a one
+    // and its low half or a zero and the byte.
+    const std::uint8_t match = isUnsigned ? 0x00 : 0xFF;
+    const std::uint64_t top = std::uint64_t(1) << 63;
+    std::uint64_t bits = 0;
+    std::int32_t count = 0;
+    std::int32_t k = bytes - 1;
+    for (; k > 0 && std::uint8_t(value >> (8 * k)) == match; --k)
+        bits |= top >> count++;
+    if (k > 0) {
+        ++count;
+        const std::int32_t n = (k + 1) * 8;
+        bits |= (__builtin_bswap64(value) & ~(~std::uint64_t(0) >> n)) >> count;
+        count += n;
+    } else {
+        const std::uint8_t low = std::uint8_t(value);
+        if ((low & 0xF0) == (match & 0xF0)) {
+            bits |= top >> count++;
+            bits |= (std::uint64_t(low & 0x0F) << 60) >> count;
+            count += 4;
+        } else {
+            ++count;
+            bits |= (std::uint64_t(low) << 56) >> count;
+            count += 8;
+        }
+    }
+    writeFirstBits(bits, count);
+}
+
+bool BitStream::readPackedWord(std::uint32_t& value, std::int32_t bytes, bool isUnsigned) {
+    const std::uint32_t match = isUnsigned ? 0x00 : 0xFF;
+    std::uint32_t read = 0;
+    std::uint64_t first;
+    for (std::int32_t k = bytes - 1; k > 0; --k) {
+        bool same;
+        if (!Read(same))
+            return false;
+        if (!same) {
+            // Bytes 0 .. k as they came, the ones above them the match.
+            if (!readFirstBits(first, (k + 1) * 8))
+                return false;
+            value = read | std::uint32_t(__builtin_bswap64(first));
+            return true;
+        }
+        read |= match << (8 * k);
+    }
+    bool half;
+    if (!Read(half) || !readFirstBits(first, half ? 4 : 8))
+        return false;
+    const std::uint32_t low = std::uint32_t(first >> (half ? 60 : 56));
+    value = read | (half ? low | (match & 0xF0) : low);
+    return true;
 }
 
 void BitStream::WriteBytes(const void* input, std::int32_t byteCount) {

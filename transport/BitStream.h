@@ -54,16 +54,26 @@ public:
     template <class T>
     void Write(T value) {
         static_assert(std::is_arithmetic<T>::value && !std::is_same<T, bool>::value, "integer or float");
-        std::uint8_t bytes[sizeof(T)];
-        toLittleEndian(value, bytes);
-        AppendBits(bytes, std::int32_t(sizeof(T) * 8), true);
+        if constexpr (sizeof(T) <= 4) {
+            writeFirstBits(firstBitsOf(value), std::int32_t(sizeof(T) * 8));
+        } else {
+            std::uint8_t bytes[sizeof(T)];
+            toLittleEndian(value, bytes);
+            AppendBits(bytes, std::int32_t(sizeof(T) * 8), true);
+        }
     }
     template <class T>
     void WritePacked(T value, bool isUnsigned = true) {
         static_assert(std::is_integral<T>::value && !std::is_same<T, bool>::value, "integer");
-        std::uint8_t bytes[sizeof(T)];
-        toLittleEndian(value, bytes);
-        WritePacked(bytes, std::int32_t(sizeof(T) * 8), isUnsigned);
+        if constexpr (sizeof(T) <= 4) {
+            typename Unsigned<sizeof(T)>::type u;
+            std::memcpy(&u, &value, sizeof(T));
+            writePackedWord(u, std::int32_t(sizeof(T)), isUnsigned);
+        } else {
+            std::uint8_t bytes[sizeof(T)];
+            toLittleEndian(value, bytes);
+            WritePacked(bytes, std::int32_t(sizeof(T) * 8), isUnsigned);
+        }
     }
 
     // ---- reading
@@ -84,6 +94,15 @@ public:
     template <class T>
     bool Read(T& value) {
         static_assert(std::is_arithmetic<T>::value && !std::is_same<T, bool>::value, "integer or float");
+        if constexpr (sizeof(T) <= 4) {
+            std::uint64_t first;
+            if (!readFirstBits(first, std::int32_t(sizeof(T) * 8)))
+                return false;
+            // The little-endian bytes come first in the stream.
+            const auto u = static_cast<typename Unsigned<sizeof(T)>::type>(__builtin_bswap64(first));
+            std::memcpy(&value, &u, sizeof(T));
+            return true;
+        }
         std::uint8_t bytes[sizeof(T)];
         if (!ExtractBits(bytes, std::int32_t(sizeof(T) * 8), true))
             return false;
@@ -93,6 +112,14 @@ public:
     template <class T>
     bool ReadPacked(T& value, bool isUnsigned = true) {
         static_assert(std::is_integral<T>::value && !std::is_same<T, bool>::value, "integer");
+        if constexpr (sizeof(T) <= 4) {
+            std::uint32_t u;
+            if (!readPackedWord(u, std::int32_t(sizeof(T)), isUnsigned))
+                return false;
+            const auto v = static_cast<typename Unsigned<sizeof(T)>::type>(u);
+            std::memcpy(&value, &v, sizeof(T));
+            return true;
+        }
         std::uint8_t bytes[sizeof(T)] = {};
         if (!ReadPacked(bytes, std::int32_t(sizeof(T) * 8), isUnsigned))
             return false;
@@ -113,7 +140,11 @@ public:
     bool OwnsData() const { return ownsData; }
 
     // Makes room for bits more bits at the write offset.
-    void EnsureBits(std::int32_t bits);
+    void EnsureBits(std::int32_t bits) {
+        const std::int64_t needed = std::int64_t(writeOffset) + bits;
+        if (bits > 0 && (readOnly || needed > allocatedBits || needed > maximumBits))
+            growFor(bits);
+    }
 
     template <class T>
     static void toLittleEndian(T value, std::uint8_t* bytes) {
@@ -141,6 +172,32 @@ public:
     }
 
 private:
+    // Offsets are signed 32-bit bit counts; a stream never holds more than
+    // this many bits, so every doubling of the needed size stays
+    // representable.
+    static constexpr std::int64_t maximumBits = std::int64_t(1) << 30;
+
+    template <std::size_t N>
+    struct Unsigned {
+        using type =
+            typename std::conditional<N == 4, std::uint32_t,
+                                      typename std::conditional<N == 2, std::uint16_t, std::uint8_t>::type>::type;
+    };
+    // A value of up to 4 bytes as its stream bits, the first at the top of
+    // the word: its little-endian bytes, each most significant bit first.
+    template <class T>
+    static std::uint64_t firstBitsOf(T value) {
+        typename Unsigned<sizeof(T)>::type u;
+        std::memcpy(&u, &value, sizeof(T));
+        return __builtin_bswap64(std::uint64_t(u));
+    }
+    // Up to 57 bits given at the top of a word, through that one word.
+    void writeFirstBits(std::uint64_t bits, std::int32_t count);
+    bool readFirstBits(std::uint64_t& bits, std::int32_t count);
+    // The packed form of a value of up to 4 bytes.
+    void writePackedWord(std::uint32_t value, std::int32_t bytes, bool isUnsigned);
+    bool readPackedWord(std::uint32_t& value, std::int32_t bytes, bool isUnsigned);
+    void growFor(std::int32_t bits);
     void freeHeap();
     void takePrivateCopy(std::int32_t minimumBytes);
 

@@ -72,7 +72,15 @@ void AggregatingSceneManager::breakUp(const std::shared_ptr<AggregateChunk>& agg
 }
 
 void AggregatingSceneManager::invalidate(const ChunkRef& chunk, bool canAggregate) {
-    (canAggregate ? dirtyAggregatable_ : dirtyStaticOnly_).insert(chunk);
+    if (canAggregate)
+        markAggregatable(chunk);
+    else
+        dirtyStaticOnly_.insert(chunk);
+}
+
+void AggregatingSceneManager::markAggregatable(const ChunkRef& chunk) {
+    if (dirtyAggregatable_.insert(chunk).second)
+        dirtyOrder_.push_back(chunk);
 }
 
 void AggregatingSceneManager::addChunk(const ChunkRef& chunk) { scene_.addChunk(chunk); }
@@ -89,6 +97,7 @@ void AggregatingSceneManager::removeChunk(const ChunkRef& chunk) {
 void AggregatingSceneManager::clear() {
     dirtyAggregatable_.clear();
     dirtyStaticOnly_.clear();
+    dirtyOrder_.clear();
     for (auto& [key, bucket] : buckets_)
         bucket.chunks.clear();
     scene_.clear();
@@ -97,7 +106,7 @@ void AggregatingSceneManager::clear() {
 void AggregatingSceneManager::setCanAggregate(const ChunkRef& chunk, bool canAggregate) {
     if (canAggregate) {
         if (dirtyStaticOnly_.erase(chunk) > 0)
-            dirtyAggregatable_.insert(chunk);
+            markAggregatable(chunk);
         addToBucket(chunk);
     } else {
         if (dirtyAggregatable_.erase(chunk) > 0)
@@ -112,10 +121,12 @@ void AggregatingSceneManager::update(double budgetSeconds) {
     const double deadline = V3D::System::getTick() + budgetSeconds;
     // Break-ups below may mark chunks dirty again; those marks are dropped
     // with the rest, as the chunks are back in their buckets.
-    const std::vector<std::weak_ptr<Chunk>> dirty(dirtyAggregatable_.begin(), dirtyAggregatable_.end());
+    std::vector<std::weak_ptr<Chunk>> dirty;
+    dirty.swap(dirtyOrder_);
     for (const auto& weak : dirty) {
         const ChunkRef chunk = weak.lock();
-        if (!chunk)
+        // Marked, then removed or marked static only since.
+        if (!chunk || dirtyAggregatable_.count(chunk) == 0)
             continue;
         chunk->getMesh();
         chunk->getMaterial();
@@ -128,6 +139,7 @@ void AggregatingSceneManager::update(double budgetSeconds) {
     }
     dirtyAggregatable_.clear();
     dirtyStaticOnly_.clear();
+    dirtyOrder_.clear();
     if (aggregateSize_ < 2)
         return;
     for (auto& [key, bucket] : buckets_) {

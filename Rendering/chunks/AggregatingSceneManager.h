@@ -64,6 +64,11 @@ private:
     std::map<BucketKey, Bucket> buckets_;
     WeakSet dirtyAggregatable_;
     WeakSet dirtyStaticOnly_;
+    // The chunks marked aggregatable in the order they were marked: an
+    // update takes them in that order, so buckets (and the aggregates made
+    // of them) never follow the order of heap addresses.
+    std::vector<std::weak_ptr<Chunk>> dirtyOrder_;
+    void markAggregatable(const ChunkRef& chunk);
     std::mt19937 random_;
 };
 

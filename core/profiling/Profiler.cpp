@@ -41,18 +41,30 @@ void enable(bool enabled) {
 Profiler::Profiler(const std::string& name)
     : bucketTimeSpan(Profiling::getBucketTimeSpan()), bucketStart(V3D::System::getTick()), name(name) {}
 
-Profiler::~Profiler() = default;
+Profiler::~Profiler() { delete[] buckets.load(std::memory_order_acquire); }
+
+Profiler::Bucket* Profiler::bucketsForAdding() {
+    Bucket* ring = buckets.load(std::memory_order_acquire);
+    if (ring)
+        return ring;
+    Bucket* made = new Bucket[bucketCount];
+    if (buckets.compare_exchange_strong(ring, made, std::memory_order_acq_rel))
+        return made;
+    delete[] made;
+    return ring;
+}
 
 void Profiler::add(double amount, std::int32_t entries, double now) {
+    Bucket* const ring = bucketsForAdding();
     const double elapsed = now - bucketStart;
     if (elapsed >= bucketTimeSpan) {
         currentBucket = (currentBucket + 1) % bucketCount;
-        Bucket& bucket = buckets[currentBucket];
+        Bucket& bucket = ring[currentBucket];
         bucket.time = elapsed;
         bucket.amount = amount;
         bucket.entries = entries;
     } else {
-        Bucket& bucket = buckets[currentBucket];
+        Bucket& bucket = ring[currentBucket];
         bucket.time += elapsed;
         bucket.amount += amount;
         bucket.entries += entries;
@@ -62,7 +74,9 @@ void Profiler::add(double amount, std::int32_t entries, double now) {
 
 Profiler::Stats Profiler::getStats(double window) const {
     Stats stats;
-    if (!hasSlot())
+    const Bucket* const ring = buckets.load(std::memory_order_acquire);
+    // Without a ring nothing was recorded: every bucket reads zero.
+    if (!hasSlot() || !ring)
         return stats;
     // Clamped as a double first: a huge or NaN quotient has no int value.
     double limit = std::floor(window / bucketTimeSpan);
@@ -74,7 +88,7 @@ Profiler::Stats Profiler::getStats(double window) const {
     int index = currentBucket;
     for (int i = 0; i < n; ++i) {
         index = (index + bucketCount - 1) % bucketCount;
-        const Bucket& bucket = buckets[index];
+        const Bucket& bucket = ring[index];
         stats.time += bucket.time;
         stats.amount += bucket.amount;
         stats.entries += bucket.entries;

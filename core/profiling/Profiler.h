@@ -4,6 +4,7 @@
 // last few seconds can be summed at any moment.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +48,8 @@ public:
 
     explicit Profiler(const std::string& name);
     virtual ~Profiler();
+    Profiler(const Profiler&) = delete;
+    Profiler& operator=(const Profiler&) = delete;
 
     // Sums the most recent completed buckets (the current one is still
     // filling) back until they cover the window, reading at least one and at
@@ -62,9 +65,14 @@ public:
     double getBucketTimeSpan() const { return bucketTimeSpan; }
 
 private:
+    Bucket* bucketsForAdding();
+
     double bucketTimeSpan;
     int currentBucket = 0;
-    Bucket buckets[bucketCount];
+    // The ring of bucketCount buckets (48 KiB), made by the first sample: a
+    // world makes many profilers that never record (the stages of a physics
+    // world without profiling on), and until then every bucket reads zero.
+    std::atomic<Bucket*> buckets{nullptr};
     double bucketStart;
     std::string name;
 };

@@ -29,6 +29,15 @@ bool SignalDescriptor::hasHandlers(const SignalSource* source) const {
     return instance && !instance->slots.empty();
 }
 
+void ValueSlot::call(void* const* arguments) { execute(signal->argumentValues(arguments)); }
+
+Connection SignalDescriptor::connectValues(SignalSource* source, std::unique_ptr<ValueSlot> slot) const {
+    if (!source)
+        return Connection();
+    slot->signal = this;
+    return connectSlot(*source, std::move(slot));
+}
+
 Connection SignalDescriptor::connectSlot(SignalSource& source, std::unique_ptr<Slot> slot) const {
     return findSignal(&source).slots.connect(std::move(slot));
 }

@@ -7,7 +7,9 @@
 #include "core/reflection/Connection.h"
 #include "core/reflection/SignalSource.h"
 #include "core/reflection/Signature.h"
+#include "core/reflection/SlotList.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
@@ -34,6 +36,22 @@ private:
     F function;
 };
 
+class SignalDescriptor;
+
+// A handler that takes a signal's arguments as a list of values and is
+// itself the slot that the signal's handler list owns: one block per
+// connection.
+class ValueSlot : public Slot {
+public:
+    void call(void* const* arguments) override;
+    virtual void execute(const std::vector<Value>& arguments) = 0;
+
+private:
+    friend class SignalDescriptor;
+    // The signal it is connected to, which reads the arguments.
+    const SignalDescriptor* signal = nullptr;
+};
+
 class SignalDescriptor : public MemberDescriptor {
 public:
     // Enters the signal in the owner's signal list.
@@ -51,6 +69,10 @@ public:
     // declaration order; a null source gives an empty connection.
     virtual void connectGeneric(SignalSource* source, std::shared_ptr<GenericSlotWrapper> handler,
                                 Connection& connection) const = 0;
+    // The same for a slot of its own, which the handler list takes over.
+    Connection connectValues(SignalSource* source, std::unique_ptr<ValueSlot> slot) const;
+    // The arguments of a firing as values, in declaration order.
+    virtual std::vector<Value> argumentValues(void* const* arguments) const = 0;
 
     Signature signature;
 
@@ -99,7 +121,16 @@ public:
         });
     }
 
+    std::vector<Value> argumentValues(void* const* arguments) const override {
+        return valuesOf(arguments, std::index_sequence_for<Args...>());
+    }
+
 private:
+    template <std::size_t... I>
+    static std::vector<Value> valuesOf(void* const* arguments, std::index_sequence<I...>) {
+        return std::vector<Value>{Value(*static_cast<std::remove_reference_t<Args>*>(arguments[I]))...};
+    }
+
     template <class F>
     class Handler : public Slot {
     public:

@@ -78,8 +78,9 @@ Connection SlotList::connect(std::unique_ptr<Slot> slot) {
     auto body = std::make_shared<ConnectionBody>(std::move(slot), state);
     std::lock_guard<std::mutex> hold(state->lock);
     body->index = state->bodies.size();
-    state->bodies.push_back(body);
-    return Connection(body);
+    Connection connection(body);
+    state->bodies.push_back(std::move(body));
+    return connection;
 }
 
 void SlotList::fire(void* const* arguments) const {

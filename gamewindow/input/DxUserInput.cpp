@@ -18,8 +18,10 @@
 
 #include "V3D/GImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -578,10 +580,27 @@ void DxUserInput::readKeyboardLocked() {
         keyboardAcquired_ = false;
         return;
     }
+    // A key that goes down takes the modifiers held at that moment, not
+    // those of the heartbeat's state: Shift pressed and let go within one
+    // heartbeat (Shift+F1 typed quickly, or a slow step) still counts for
+    // the keys pressed while it was down. The state before the first
+    // record is the heartbeat's state with each recorded key as it was
+    // before its first record; the records then bring it forward in order.
+    std::uint8_t before[256];
+    std::copy(std::begin(keyState_), std::end(keyState_), before);
+    bool seen[256] = {};
+    for (const DIDEVICEOBJECTDATA& r : records) {
+        const std::size_t scan = r.dwOfs & 0xFF;
+        if (!seen[scan])
+            before[scan] = (r.dwData & 0x80) != 0 ? 0 : 0x80;
+        seen[scan] = true;
+    }
     for (const DIDEVICEOBJECTDATA& r : records) {
         const int scan = static_cast<int>(r.dwOfs & 0xFF);
         const bool held = (r.dwData & 0x80) != 0;
-        const std::int32_t modifiers = modifierMask(keyState_);
+        before[scan] = held ? 0x80 : 0;
+        // A key that goes up keeps the heartbeat's modifiers, as before.
+        const std::int32_t modifiers = modifierMask(held ? before : keyState_);
         const int key = keyCodeOfScanCode(scan);
         if (held && accelFrame_ && acceleratorLocked(scan, key, modifiers))
             continue;

@@ -2,6 +2,7 @@
 
 #include "core/ServiceProvider.h"
 #include "gui/chat/NameColor.h"
+#include "gui/hud/BoardLayout.h"
 #include "network/players/Player.h"
 #include "network/players/Players.h"
 #include "world/interfaces/Adorn.h"
@@ -23,22 +24,23 @@ bool isNeutral(const Instance* player) {
     return !p || p->getNeutral();
 }
 
-struct Columns {
-    float x0;
-    float w;
-    std::size_t n;
-    float at(std::size_t k) const {
-        if (k == 0)
-            return x0;
-        return x0 + w / 2.0f + (w / 2.0f) / static_cast<float>(n) * static_cast<float>(k - 1);
-    }
-};
+// Player names are drawn this many pixels right of their team's name.
+constexpr float playerIndent = 5.0f;
 
 struct ScoreTable {
     std::vector<std::string> columns;
     std::map<const Team*, std::vector<std::string>> teamPlayers;
     std::map<std::string, std::map<std::string, std::int32_t>> values;
     std::map<const Team*, std::map<std::string, std::int32_t>> teamTotals;
+
+    // The player's value of the statistic in column k, 0 when it has none.
+    std::int32_t valueOf(const std::string& name, std::size_t k) const {
+        const auto player = values.find(name);
+        if (player == values.end())
+            return 0;
+        const auto found = player->second.find(columns[k]);
+        return found == player->second.end() ? 0 : found->second;
+    }
 };
 
 template <class T>
@@ -49,15 +51,69 @@ bool listHas(const std::vector<T>& list, const T& value) {
     return false;
 }
 
-void putText(Adorn* adorn, const std::string& text, float x, float y, float size, const V3D::Color4& color,
-             const V3D::Color4& outline) {
-    adorn->drawFont2d(text, V3D::Vector2(x, y), size, color, outline, Adorn::XALIGN_LEFT, Adorn::YALIGN_TOP,
-                      Adorn::SPACING_PROPORTIONAL);
-}
-
 const V3D::Color4 white(1.0f, 1.0f, 1.0f, 1.0f);
 const V3D::Color4 clear(0.0f, 0.0f, 0.0f, 0.0f);
 const V3D::Color4 translucent(0.6f, 0.6f, 0.6f, 0.6f);
+
+ScoreTable gatherTable(const Teams& teams, const Network::Players& players) {
+    ScoreTable table;
+    if (auto list = players.getPlayers())
+        for (const auto& player : *list) {
+            const Team* team = teams.getTeamFromPlayer(player.get());
+            auto& names = table.teamPlayers[team];
+            names.push_back(player->getName());
+            const Instance* stats = player->findFirstChildByName("leaderstats");
+            auto children = stats ? stats->getChildren() : nullptr;
+            if (!children)
+                continue;
+            for (const auto& child : *children) {
+                const auto* value = dynamic_cast<const IntValue*>(child.get());
+                if (!value)
+                    continue;
+                if (!listHas(table.columns, child->getName()))
+                    table.columns.push_back(child->getName());
+                if (!listHas(names, player->getName()))
+                    names.push_back(player->getName());
+                table.values[player->getName()][child->getName()] = value->getValue();
+            }
+        }
+    if (auto teamList = teams.getChildren())
+        for (const auto& child : *teamList)
+            if (const auto* team = dynamic_cast<const Team*>(child.get()))
+                for (std::size_t k = 0; k < table.columns.size(); ++k) {
+                    std::int32_t total = 0;
+                    for (const std::string& name : table.teamPlayers[team])
+                        total = static_cast<std::int32_t>(static_cast<std::uint32_t>(total) +
+                                                          static_cast<std::uint32_t>(table.valueOf(name, k)));
+                    table.teamTotals[team][table.columns[k]] = total;
+                }
+    return table;
+}
+
+// Widens the columns for every text the team board draws: the header, the
+// teams' rows and their players' rows.
+void fitTeamBoard(BoardLayout& layout, ScoreTable& table, const Instances* teamList, bool withHeader) {
+    if (withHeader) {
+        layout.fit(0, "Team");
+        for (std::size_t k = 0; k < table.columns.size(); ++k)
+            layout.fit(k + 1, table.columns[k]);
+    }
+    if (!teamList)
+        return;
+    for (const auto& child : *teamList) {
+        const auto* team = dynamic_cast<const Team*>(child.get());
+        if (!team)
+            continue;
+        layout.fit(0, team->getName());
+        for (std::size_t k = 0; k < table.columns.size(); ++k)
+            layout.fit(k + 1, std::to_string(table.teamTotals[team][table.columns[k]]));
+        for (const std::string& name : table.teamPlayers[team]) {
+            layout.fit(0, name, playerIndent);
+            for (std::size_t k = 0; k < table.columns.size(); ++k)
+                layout.fit(k + 1, std::to_string(table.valueOf(name, k)));
+        }
+    }
+}
 
 }  // namespace
 
@@ -142,24 +198,29 @@ void ScoreHud::drawPlainBoard(Adorn* adorn) {
         return;
     const V3D::Rect2D view = adorn->getViewport();
     const float viewWidth = view.x1 - view.x0;
-    const float f = 14.0f * (viewWidth / 1024.0f);
+    BoardLayout layout(adorn, 14.0f * (viewWidth / 1024.0f), grid.header.size());
+    for (std::size_t k = 0; k < grid.header.size(); ++k)
+        layout.fit(k, grid.header[k]);
+    for (const auto& row : grid.rows)
+        for (std::size_t k = 0; k < row.size(); ++k)
+            layout.fit(k, row[k]);
     float width = 0.33f * viewWidth;
     if (grid.header.size() == 1)
         width /= 2.0f;
-    size = V3D::Vector2(width, f * (static_cast<float>(grid.rows.size()) + 2.5f));
-    const V3D::Rect2D r = getRect();
+    // The header's line, a blank line, the rows and half a line below.
+    const V3D::Rect2D r = layout.place(*this, width, static_cast<float>(grid.rows.size()) + 2.5f);
     adorn->rect2d(r, translucent);
-    const Columns columns{r.x0, r.x1 - r.x0, grid.header.size()};
     for (std::size_t k = 0; k < grid.header.size(); ++k)
-        putText(adorn, grid.header[k], columns.at(k), r.y0, f, white, clear);
+        layout.text(k, grid.header[k], r.y0, white, clear);
     auto list = players->getPlayers();
-    float y = r.y0 + 2.0f * f;
-    for (std::size_t i = 0; i < grid.rows.size(); ++i) {
+    const float line = layout.lineHeight();
+    float y = r.y0 + 2.0f * line;
+    for (std::size_t i = 0; i < grid.rows.size() && layout.shows(y); ++i) {
         const auto& row = grid.rows[i];
         const V3D::Color3 c = nameColor(list && i < list->size() ? (*list)[i]->getName() : row[0]);
         for (std::size_t k = 0; k < row.size(); ++k)
-            putText(adorn, row[k], columns.at(k), y, f, k == 0 ? V3D::Color4(c.r, c.g, c.b, 1.0f) : white, clear);
-        y += f;
+            layout.text(k, row[k], y, k == 0 ? V3D::Color4(c.r, c.g, c.b, 1.0f) : white, clear);
+        y += line;
     }
 }
 
@@ -167,86 +228,50 @@ void ScoreHud::drawTeamBoard(Adorn* adorn, bool withHeader) {
     Teams* teams = ServiceProvider::create<Teams>(this);
     if (!teams || !players)
         return;
-    ScoreTable table;
-    if (auto list = players->getPlayers())
-        for (const auto& player : *list) {
-            const Team* team = teams->getTeamFromPlayer(player.get());
-            auto& names = table.teamPlayers[team];
-            names.push_back(player->getName());
-            const Instance* stats = player->findFirstChildByName("leaderstats");
-            auto children = stats ? stats->getChildren() : nullptr;
-            if (!children)
-                continue;
-            for (const auto& child : *children) {
-                const auto* value = dynamic_cast<const IntValue*>(child.get());
-                if (!value)
-                    continue;
-                if (!listHas(table.columns, child->getName()))
-                    table.columns.push_back(child->getName());
-                if (!listHas(names, player->getName()))
-                    names.push_back(player->getName());
-                table.values[player->getName()][child->getName()] = value->getValue();
-            }
-        }
+    ScoreTable table = gatherTable(*teams, *players);
     auto teamList = teams->getChildren();
-    if (teamList)
-        for (const auto& child : *teamList)
-            if (const auto* team = dynamic_cast<const Team*>(child.get()))
-                for (const std::string& stat : table.columns) {
-                    std::int32_t total = 0;
-                    for (const std::string& name : table.teamPlayers[team]) {
-                        const auto& values = table.values[name];
-                        const auto found = values.find(stat);
-                        if (found != values.end())
-                            total = static_cast<std::int32_t>(static_cast<std::uint32_t>(total) +
-                                                              static_cast<std::uint32_t>(found->second));
-                    }
-                    table.teamTotals[team][stat] = total;
-                }
-
     const V3D::Rect2D view = adorn->getViewport();
     const float b = (view.x1 - view.x0) / 1024.0f;
-    const float f = 14.0f * b;
+    BoardLayout layout(adorn, 14.0f * b, table.columns.size() + 1);
+    fitTeamBoard(layout, table, teamList.get(), withHeader);
     const float t = static_cast<float>(teamList ? teamList->size() : 0);
     const float n = static_cast<float>(players->getPlayers() ? players->getPlayers()->size() : 0);
-    size = withHeader ? V3D::Vector2(320.0f * b, f * (n + 3.0f * t + 3.0f))
-                      : V3D::Vector2(240.0f * b, f * (n + 3.0f * t + 2.0f));
-    const V3D::Rect2D r = getRect();
+    const V3D::Rect2D r = withHeader ? layout.place(*this, 320.0f * b, n + 3.0f * t + 3.0f)
+                                     : layout.place(*this, 240.0f * b, n + 3.0f * t + 2.0f);
     adorn->rect2d(r, translucent);
-    const Columns columns{r.x0, r.x1 - r.x0, table.columns.size() + 1};
+    const float line = layout.lineHeight();
     float y = r.y0;
     if (withHeader) {
-        putText(adorn, "Team", columns.at(0), y, f, white, clear);
+        layout.text(0, "Team", y, white, clear);
         for (std::size_t k = 0; k < table.columns.size(); ++k)
-            putText(adorn, table.columns[k], columns.at(k + 1), y, f, white, clear);
-        y += f;
+            layout.text(k + 1, table.columns[k], y, white, clear);
+        y += line;
     }
     if (!teamList)
         return;
+    const V3D::Color4 black(0.0f, 0.0f, 0.0f, 1.0f);
     for (const auto& child : *teamList) {
         const auto* team = dynamic_cast<const Team*>(child.get());
         if (!team)
             continue;
         const V3D::Color3 c = team->getTeamColor().color3();
         const V3D::Color4 color(c.r, c.g, c.b, 1.0f);
-        putText(adorn, team->getName(), columns.at(0), y, f, color, V3D::Color4(0.0f, 0.0f, 0.0f, 1.0f));
+        layout.text(0, team->getName(), y, color, black);
         for (std::size_t k = 0; k < table.columns.size(); ++k)
-            putText(adorn, std::to_string(table.teamTotals[team][table.columns[k]]), columns.at(k + 1), y, f, color,
-                    V3D::Color4(0.0f, 0.0f, 0.0f, 1.0f));
-        y += f;
-        adorn->line2d(V3D::Vector2(r.x0 + 2.0f, y + 7.0f), V3D::Vector2(r.x1 - 2.0f, y + 7.0f), color);
-        y += f;
+            layout.text(k + 1, std::to_string(table.teamTotals[team][table.columns[k]]), y, color, black);
+        y += line;
+        // A rule across the middle of the line under the team's row.
+        if (layout.shows(y))
+            adorn->line2d(V3D::Vector2(r.x0 + 2.0f, y + line / 2.0f), V3D::Vector2(r.x1 - 2.0f, y + line / 2.0f),
+                          color);
+        y += line;
         for (const std::string& name : table.teamPlayers[team]) {
-            putText(adorn, name, columns.at(0) + 5.0f, y, f, color, clear);
-            const auto& values = table.values[name];
-            for (std::size_t k = 0; k < table.columns.size(); ++k) {
-                const auto found = values.find(table.columns[k]);
-                putText(adorn, std::to_string(found == values.end() ? 0 : found->second), columns.at(k + 1), y, f,
-                        color, clear);
-            }
-            y += f;
+            layout.text(0, name, y, color, clear, playerIndent);
+            for (std::size_t k = 0; k < table.columns.size(); ++k)
+                layout.text(k + 1, std::to_string(table.valueOf(name, k)), y, color, clear);
+            y += line;
         }
-        y += f;
+        y += line;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "physics/collision/ContactConnector.h"
 #include "physics/geometry/Block.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "V3D/Matrix3.h"
 
@@ -393,6 +394,9 @@ int BlockBlockContact::planConnectors(ConnectorClaim* claims, std::uint64_t& kee
 
 void BlockBlockContact::applyConnectors(const ConnectorClaim* claims, int count, std::uint64_t keep) {
     const ClaimEnds ends(primitive0, primitive1);
+    // Past the kernel's budget the contact makes none of its new connectors
+    // (their keep bits follow the existing ones', so those stay as planned).
+    const bool mayMake = !getKernel()->connectorBudgetSpent();
     for (int k = 0; k < count; ++k) {
         const ConnectorClaim& c = claims[k];
         Body* a = ends.a(c);
@@ -412,6 +416,8 @@ void BlockBlockContact::applyConnectors(const ConnectorClaim* claims, int count,
                 g.paramC = c.paramC;
             continue;
         }
+        if (!mayMake)
+            continue;
         connectors.pushBack(createConnector(a, b));
         GeoPair& g = connectors.back()->geoPair;
         ++connectorsCreated;

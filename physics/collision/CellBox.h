@@ -37,4 +37,9 @@ struct CellBox {
     }
 };
 
+// One broadphase cell at one level.
+struct CellKey {
+    std::int32_t level, x, y, z;
+};
+
 }  // namespace VNT

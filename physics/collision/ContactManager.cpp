@@ -67,8 +67,16 @@ void ContactManager::removePrimitive(Primitive* p) { spatialHash->removePrimitiv
 
 void ContactManager::onPrimitiveMoved(Primitive* p) { spatialHash->updatePrimitive(p, p->getFastFuzzyExtents()); }
 
-void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool) {
+std::int64_t ContactManager::movePrimitive(Primitive* p, std::int32_t allowance) {
+    const std::int64_t before = contactsMade;
+    spatialHash->updatePrimitive(p, p->getStoredFuzzyExtents());
+    return std::max<std::int64_t>(0, contactsMade - before - allowance);
+}
+
+std::int64_t ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool,
+                                               std::int32_t allowance) {
     const int n = moving.size();
+    std::int64_t charge = 0;
     if (!pool) {
         // Each update reads the primitive's cells and its extents, scattered
         // over the heap: they are fetched a few primitives ahead.
@@ -78,9 +86,9 @@ void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving, Ker
                 __builtin_prefetch(&ahead->cellBox);
                 __builtin_prefetch(&ahead->getStoredFuzzyExtents());
             }
-            spatialHash->updatePrimitive(moving[i], moving[i]->getStoredFuzzyExtents());
+            charge += movePrimitive(moving[i], allowance);
         }
-        return;
+        return charge;
     }
     // Moving one primitive changes no other's level or cells, so the
     // answers found ahead hold through the moves.
@@ -93,7 +101,8 @@ void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving, Ker
     });
     for (int i = 0; i < n; ++i)
         if (changed[i])
-            spatialHash->updatePrimitive(items[i], items[i]->getStoredFuzzyExtents());
+            charge += movePrimitive(items[i], allowance);
+    return charge;
 }
 
 std::unique_ptr<Contact> ContactManager::createContact(Primitive* a, Primitive* b) {
@@ -108,6 +117,7 @@ Contact* ContactManager::makeContact(Primitive* a, Primitive* b) {
         static_assert(sizeof(Kind) <= kContactSlot, "every contact kind fits a slot");
         Contact* c = new (contacts.allocate()) Kind(a, b);
         ++liveContacts;
+        ++contactsMade;
         return c;
     });
 }
@@ -153,8 +163,8 @@ void ContactManager::onGeometryChanged(Primitive* p) {
         adopt(c);
 }
 
-void ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore,
-                                                  V3D::Array<Primitive*>& out) {
+std::int64_t ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore,
+                                                          V3D::Array<Primitive*>& out) {
     scratch.resize(0, false);
     if (++queryStamp == 0) {
         std::fill(seenStamp.begin(), seenStamp.end(), 0u);
@@ -170,20 +180,19 @@ void ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Prim
         seenStamp[i] = queryStamp;
         return true;
     };
-    for (int level = 0; level < SpatialHash::kNumLevels; ++level) {
-        const CellBox range = SpatialHash::cellRange(box, level);
-        for (std::int32_t x = range.low[0]; x <= range.high[0]; ++x)
-            for (std::int32_t y = range.low[1]; y <= range.high[1]; ++y)
-                for (std::int32_t z = range.low[2]; z <= range.high[2]; ++z)
-                    spatialHash->visitCell(level, x, y, z, [&](Primitive* q) {
-                        if (q == ignore || q->worldIndex < 0 || !firstMeeting(q))
-                            return;
-                        if (box.intersectsWithMargin(q->getFastFuzzyExtents(), 0.0f))
-                            scratch.append(q);
-                    });
-    }
+    spatialHash->rangeCells(box, queryCells);
+    std::int64_t walked = static_cast<std::int64_t>(queryCells.size());
+    for (const CellKey& c : queryCells)
+        spatialHash->visitCell(c.level, c.x, c.y, c.z, [&](Primitive* q) {
+            ++walked;
+            if (q == ignore || q->worldIndex < 0 || !firstMeeting(q))
+                return;
+            if (box.intersectsWithMargin(q->getFastFuzzyExtents(), 0.0f))
+                scratch.append(q);
+        });
     for (int i = 0; i < scratch.size(); ++i)
         out.append(scratch[i]);
+    return walked;
 }
 
 namespace {

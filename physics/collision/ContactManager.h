@@ -3,6 +3,7 @@
 // when they no longer do, and answers the world's collision queries.
 #pragma once
 
+#include "physics/collision/CellBox.h"
 #include "physics/collision/Contact.h"
 #include "physics/collision/SlotAllocator.h"
 #include "V3D/Array.h"
@@ -46,8 +47,11 @@ public:
     void onPrimitiveMoved(Primitive* p);
     // Once per kernel step: the extents the world has already brought up to
     // date. With helper threads, they first find the primitives whose cells
-    // change; those then move in list order, as on one thread.
-    void onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool = nullptr);
+    // change; those then move in list order, as on one thread. Answers the
+    // contacts the moves made beyond `allowance` for each primitive (the
+    // world charges them to its budget of new contacts).
+    std::int64_t onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool = nullptr,
+                                   std::int32_t allowance = 0);
     // Replaces every contact of the primitive by one of the kind its new shape needs.
     void onGeometryChanged(Primitive* p);
 
@@ -64,8 +68,9 @@ public:
     Contact* makeContact(Primitive* a, Primitive* b);
 
     // Appends every primitive other than `ignore` whose fuzzy extents meet the
-    // box (bounds inclusive), each once, in the order found.
-    void getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore, V3D::Array<Primitive*>& out);
+    // box (bounds inclusive), each once, in the order found. Answers the
+    // broadphase cells and entries the query walked.
+    std::int64_t getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore, V3D::Array<Primitive*>& out);
 
     // The ray cast. The ray's direction gives the maximum length (at most
     // 5000). Answers the nearest accepted primitive with its hit point and
@@ -105,8 +110,15 @@ private:
     // The overlap query keeps each primitive once: seenStamp[i] == queryStamp
     // when the primitive of world index i was met in the current query.
     std::vector<std::uint32_t> seenStamp;
+    // The cells a query walks (see SpatialHash::rangeCells).
+    std::vector<CellKey> queryCells;
     std::uint32_t queryStamp = 0;
     std::int32_t liveContacts = 0;
+    // Contacts made since the manager was made.
+    std::int64_t contactsMade = 0;
+    // Moves the primitive to its extents' cells and answers the contacts it
+    // made beyond the allowance.
+    std::int64_t movePrimitive(Primitive* p, std::int32_t allowance);
     bool warnedFull = false;
 };
 

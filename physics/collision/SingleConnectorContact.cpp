@@ -1,6 +1,7 @@
 #include "physics/collision/SingleConnectorContact.h"
 
 #include "physics/collision/ContactConnector.h"
+#include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 
 namespace VNT {
@@ -19,8 +20,11 @@ bool SingleConnectorContact::computeContact() {
     }
     if (!inKernel())
         return true;
-    if (connectors.empty())
+    if (connectors.empty()) {
+        if (getKernel()->connectorBudgetSpent())
+            return true;
         connectors.pushBack(createConnector(primitive0->getBody(), primitive1->getBody()), 1);
+    }
     aimConnector(*connectors[0]);
     return true;
 }

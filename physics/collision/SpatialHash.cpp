@@ -22,6 +22,11 @@ const float kCellLimit = 268435456.0f;  // 2^28
 
 int childIndex(std::int32_t x, std::int32_t y, std::int32_t z) { return (x & 1) | ((y & 1) << 1) | ((z & 1) << 2); }
 
+// The cell of child k of a node (the inverse of childIndex).
+CellKey childCell(const CellNode* node, int k) {
+    return {node->level - 1, node->x * 2 + (k & 1), node->y * 2 + ((k >> 1) & 1), node->z * 2 + ((k >> 2) & 1)};
+}
+
 }  // namespace
 
 SpatialHash::SpatialHash(World* world, ContactManager* listener) : listener(listener) {}
@@ -249,13 +254,69 @@ void SpatialHash::pairDownwards(Primitive* p, const CellNode* node, int& visited
     for (int k = 0; k < 8; ++k) {
         if (!(node->childMask & (1 << k)))
             continue;
-        const std::int32_t cx = node->x * 2 + (k & 1);
-        const std::int32_t cy = node->y * 2 + ((k >> 1) & 1);
-        const std::int32_t cz = node->z * 2 + ((k >> 2) & 1);
-        pairWithCell(p, childLevel, cx, cy, cz, node->childBucket[k], visited);
+        const CellKey c = childCell(node, k);
+        pairWithCell(p, childLevel, c.x, c.y, c.z, node->childBucket[k], visited);
         if (childLevel >= 1) {
-            if (const CellNode* child = findNode(childLevel, cx, cy, cz))
+            if (const CellNode* child = findNode(childLevel, c.x, c.y, c.z))
                 pairDownwards(p, child, visited);
+        }
+    }
+}
+
+void SpatialHash::rangeCells(const Extents& box, std::vector<CellKey>& out) const {
+    out.clear();
+    CellBox ranges[kNumLevels];
+    std::int64_t cells = 0;
+    for (int level = 0; level < kNumLevels; ++level) {
+        ranges[level] = cellRange(box, level);
+        cells += ranges[level].count();
+    }
+    if (cells <= kDirectRangeCells) {
+        for (int level = 0; level < kNumLevels; ++level) {
+            const CellBox& r = ranges[level];
+            for (std::int32_t x = r.low[0]; x <= r.high[0]; ++x)
+                for (std::int32_t y = r.low[1]; y <= r.high[1]; ++y)
+                    for (std::int32_t z = r.low[2]; z <= r.high[2]; ++z)
+                        out.push_back({level, x, y, z});
+        }
+        return;
+    }
+    // Every occupied cell has a node above it at the top level: the top
+    // cells over each level's range lead to all of them.
+    const int top = kNumLevels - 1;
+    CellBox over = ranges[top];
+    for (int level = 0; level < top; ++level)
+        for (int a = 0; a < 3; ++a) {
+            over.low[a] = std::min(over.low[a], ranges[level].low[a] >> (top - level));
+            over.high[a] = std::max(over.high[a], ranges[level].high[a] >> (top - level));
+        }
+    for (std::int32_t x = over.low[0]; x <= over.high[0]; ++x)
+        for (std::int32_t y = over.low[1]; y <= over.high[1]; ++y)
+            for (std::int32_t z = over.low[2]; z <= over.high[2]; ++z)
+                if (const CellNode* node = findNode(top, x, y, z))
+                    occupiedBelow(node, ranges, out);
+    std::sort(out.begin(), out.end(), [](const CellKey& a, const CellKey& b) {
+        if (a.level != b.level)
+            return a.level < b.level;
+        if (a.x != b.x)
+            return a.x < b.x;
+        return a.y != b.y ? a.y < b.y : a.z < b.z;
+    });
+}
+
+void SpatialHash::occupiedBelow(const CellNode* node, const CellBox* ranges, std::vector<CellKey>& out) const {
+    const int level = node->level;
+    if (node->count > 0 && ranges[level].contains(node->x, node->y, node->z))
+        out.push_back({level, node->x, node->y, node->z});
+    for (int k = 0; k < 8; ++k) {
+        if (!(node->childMask & (1 << k)))
+            continue;
+        const CellKey c = childCell(node, k);
+        if (c.level == 0) {
+            if (ranges[0].contains(c.x, c.y, c.z))
+                out.push_back(c);
+        } else if (const CellNode* child = findNode(c.level, c.x, c.y, c.z)) {
+            occupiedBelow(child, ranges, out);
         }
     }
 }

@@ -114,6 +114,15 @@ public:
                 f(e->primitive);
     }
 
+    // The cells of the box's cell range at every level, level by level and
+    // each level's cells in x, y, z order; of a range of more than
+    // kDirectRangeCells cells in all, only those that hold entries (found
+    // through the nodes), in the same order. A walk of their entries meets
+    // what a walk of every cell would, in the same order, without looking
+    // up the thousands of empty cells of a long or fast part's box.
+    static constexpr std::int64_t kDirectRangeCells = 512;
+    void rangeCells(const Extents& box, std::vector<CellKey>& out) const;
+
     std::int32_t getEntryCount() const { return entryCount; }
     std::int32_t getMaxBucketSize() const { return maxBucketSize; }
     std::int32_t getNodesAllocated() const { return nodesAllocated; }
@@ -154,6 +163,9 @@ private:
     void pairWithCell(Primitive* p, int level, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t bucket,
                       int& visited);
     void pairDownwards(Primitive* p, const CellNode* node, int& visited);
+    // Appends the node's cell if it holds entries, then its occupied child
+    // cells within the ranges (by level) and theirs.
+    void occupiedBelow(const CellNode* node, const CellBox* ranges, std::vector<CellKey>& out) const;
     // Whether the box meets the fuzzy extents of kCrowdedCell primitives
     // other than p with entries in the cell; the walk ends there.
     static bool isCrowded(const CellEntry* chain, const Primitive* p, const Extents& box, std::int32_t x,

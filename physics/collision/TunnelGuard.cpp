@@ -27,6 +27,7 @@ void TunnelGuard::finish(const V3D::Array<Primitive*>& moving, const Kernel& ker
     // nor turned by more than 0.02 radians.
     const float fastLinear = kSweepFrom / kWorldStepDt;
     const float fastAngular = 0.02f / kWorldStepDt;
+    walked = 0;
     fast.resize(0, false);
     for (int i = 0; i < kernel.getNumBodies(); ++i) {
         Body* b = kernel.getBody(i);
@@ -41,7 +42,7 @@ void TunnelGuard::finish(const V3D::Array<Primitive*>& moving, const Kernel& ker
     // on the order, and they are swept in the order of the world's list.
     Body** first = fast.getCArray();
     std::sort(first, first + fast.size());
-    for (int i = 0; i < moving.size() && i < starts.size(); ++i) {
+    for (int i = 0; i < moving.size() && i < starts.size() && walked < walkPerStep; ++i) {
         Primitive* p = moving[i];
         if (!std::binary_search(first, first + fast.size(), p->getBody()->getRoot()))
             continue;
@@ -57,7 +58,7 @@ void TunnelGuard::finish(const V3D::Array<Primitive*>& moving, const Kernel& ker
         const Extents& now = p->getFastFuzzyExtents();
         const Extents swept(now.low().min(now.low() - travel), now.high().max(now.high() - travel));
         near.resize(0, false);
-        contacts.getPrimitivesTouchingExtents(swept, p, near);
+        walked += contacts.getPrimitivesTouchingExtents(swept, p, near);
         for (int k = 0; k < near.size(); ++k) {
             Primitive* block = near[k];
             if (block->isAnchored() && block->getGeometryType() == Geometry::BLOCK && keepOut(p, from, block))

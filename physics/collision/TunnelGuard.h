@@ -15,6 +15,8 @@
 #include "V3D/Array.h"
 #include "V3D/Vector3.h"
 
+#include <cstdint>
+
 namespace VNT {
 
 class Body;
@@ -31,6 +33,13 @@ public:
     // studs per second): the overlap query over such a path would visit
     // more cells than it is worth.
     static constexpr float kSweepUpTo = 64.0f;
+    // The broadphase cells and entries the sweeps of one kernel step may
+    // walk: once they are spent, the step's later fast parts (in the
+    // world's order) are not swept. Long parts turning through a crowd of
+    // others meet thousands of entries a sweep, seconds a step for a few
+    // hundred rods; a settling pile of 5,000 bricks sweeps none, and 20,000
+    // bricks made at one spot walk some 104,000 a step as they fly apart.
+    static constexpr std::int64_t kWalkPerStep = 1 << 18;
 
     // Before a kernel step: the positions the moving parts start from (the
     // centres of the extents the broadphase has just read).
@@ -43,11 +52,17 @@ public:
     // The test of one part against one anchored block, from the centre the
     // part started at; answers whether it moved the part back.
     static bool keepOut(Primitive* part, const V3D::Vector3& from, Primitive* block);
+    // The cells and entries the last step's sweeps walked.
+    std::int64_t getWalked() const { return walked; }
+    // A smaller bound lets a test reach it with a small scene.
+    void setWalkPerStep(std::int64_t bound) { walkPerStep = bound; }
 
 private:
     V3D::Array<V3D::Vector3> starts;
     V3D::Array<Primitive*> near;
     V3D::Array<Body*> fast;
+    std::int64_t walked = 0;
+    std::int64_t walkPerStep = kWalkPerStep;
 };
 
 }  // namespace VNT

@@ -582,6 +582,7 @@ void Kernel::insertConnector(Connector* c) {
     unplan();
     c->kernelIndex = connectors.size();
     connectors.append(c);
+    ++connectorsInserted;
     for (int i = 0; i < 2; ++i) {
         Body* b = c->getBody(i);
         if (!b)

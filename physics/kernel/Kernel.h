@@ -47,6 +47,16 @@ public:
     std::int32_t getNumLeafBodies() const { return leafBodies.size(); }
     std::int32_t getNumPoints() const { return static_cast<std::int32_t>(points.size()); }
     std::int32_t getNumConnectors() const { return connectors.size(); }
+    // Connectors inserted since the kernel was made (the collision stage
+    // counts a step's from it).
+    std::int64_t getConnectorsInserted() const { return connectorsInserted; }
+    // A budget of connectors to insert: while it is spent, a contact's test
+    // makes no new connector (it keeps those it has), and a later one makes
+    // them. The collision stage opens it for a step's passes and closes it
+    // (no budget) after them.
+    void openConnectorBudget(std::int64_t count) { budgetEnd = connectorsInserted + count; }
+    void closeConnectorBudget() { budgetEnd = INT64_MAX; }
+    bool connectorBudgetSpent() const { return connectorsInserted >= budgetEnd; }
     std::int32_t getNumThrottledConnectors() const { return throttledConnectors.size(); }
     std::int32_t getMatrixSize() const;
     std::int32_t getSolverIterations() const;
@@ -139,6 +149,8 @@ private:
     // connector releases it.
     std::vector<std::unique_ptr<Point>> points;
     V3D::Array<Connector*> connectors;
+    std::int64_t connectorsInserted = 0;
+    std::int64_t budgetEnd = INT64_MAX;
     V3D::Array<Connector*> realTimeConnectors;
     V3D::Array<Connector*> throttledConnectors;
     std::unique_ptr<Profiling::CodeProfiler> profiler;

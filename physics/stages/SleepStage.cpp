@@ -323,6 +323,7 @@ void SleepStage::step(std::int32_t stepId, std::int32_t envStep, bool throttle, 
     envStepId = envStep;
     throttling = throttle;
     if (funnyPhysics) {
+        contactsTested = 0;
         wakePass(WOKEN, 0);
         wakePass(WOKEN_SPREADING, 0);
         wakePass(LIGHT_SLEEP, 0);
@@ -334,6 +335,8 @@ void SleepStage::step(std::int32_t stepId, std::int32_t envStep, bool throttle, 
 }
 
 void SleepStage::sleepStep(std::int32_t stepId) {
+    contactsTested = 0;
+    world->getKernel()->openConnectorBudget(bounds.connectorsPerStep);
     {
         Profiling::CodeProfilerScope scope(*profilerWake);
         wakePass(WOKEN_SPREADING, 8);
@@ -353,6 +356,7 @@ void SleepStage::sleepStep(std::int32_t stepId) {
         wakePass(WOKEN, 0);
     }
     collisionPass(touchingContacts, false);
+    world->getKernel()->closeConnectorBudget();
     wakePass(WOKEN_SPREADING, 8);
     wakePass(WOKEN, 0);
     jointPass();
@@ -487,7 +491,14 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     const std::uint8_t* ahead = nullptr;
     const std::uint8_t* skip = nullptr;
     connectorPlans->startPass();
-    if (KernelWorkers* pool = throttling ? nullptr : world->getKernel()->workersFor(contacts.size())) {
+    const int count = contacts.size();
+    std::int32_t& cursor = stepping ? steppingCursor : touchingCursor;
+    const bool windowed = count > bounds.contactsTestedPerPass;
+    const int start = windowed ? cursor % count : 0;
+    const int tested = windowed ? bounds.contactsTestedPerPass : count;
+    cursor = windowed ? (start + tested) % count : 0;
+    contactsTested += tested;
+    if (KernelWorkers* pool = throttling || windowed ? nullptr : world->getKernel()->workersFor(count)) {
         testedAhead.resize(static_cast<std::size_t>(contacts.size()));
         std::uint8_t* out = testedAhead.data();
         Contact* const* items = contacts.getCArray();
@@ -539,18 +550,21 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     // primitives lie anywhere in the heap. The contact a few places on is
     // fetched ahead, and the primitives of a nearer one (unless it is one
     // the helpers found to skip).
+    // The place k on from the window's start (the skips, from helpers, are
+    // only there when the window is the whole list).
     Contact* const* list = contacts.getCArray();
-    const int count = contacts.size();
-    for (int i = 0; i < count; ++i) {
+    auto at = [start, count](int k) { return start + k < count ? start + k : start + k - count; };
+    for (int k = 0; k < tested; ++k) {
+        const int i = at(k);
         if (skip && skip[i] != kGoOn) {
             if (skip[i] == kSkipAsleep)
                 contactChanges[CONTACT_IDLE].push_back(list[i]);
             continue;
         }
-        if (i + kFetchContact < count && !(skip && skip[i + kFetchContact] != kGoOn))
-            __builtin_prefetch(list[i + kFetchContact]);
-        if (i + kFetchPrimitives < count && !(skip && skip[i + kFetchPrimitives] != kGoOn)) {
-            const Contact* next = list[i + kFetchPrimitives];
+        if (k + kFetchContact < tested && !(skip && skip[i + kFetchContact] != kGoOn))
+            __builtin_prefetch(list[at(k + kFetchContact)]);
+        if (k + kFetchPrimitives < tested && !(skip && skip[i + kFetchPrimitives] != kGoOn)) {
+            const Contact* next = list[at(k + kFetchPrimitives)];
             fetchPrimitive(next->primitive0);
             fetchPrimitive(next->primitive1);
         }

@@ -39,6 +39,28 @@ public:
     // Consecutive still kernel steps after which an awake assembly sleeps.
     static const int kStillSteps = 20;
 
+    // Bounds on a kernel step's collision work, far above what ordinary
+    // scenes reach (an awake pile of 5,000 bricks tests some 83,000 contacts
+    // a pass, a settled one of 10,000 some 221,000, and makes at most
+    // 20,000 connectors a step), so that no scene stalls a step. A collision pass over a
+    // list longer than contactsTestedPerPass tests that many of its contacts,
+    // in list order from where the list's last pass stopped, on this thread
+    // alone (which contacts it tests never depends on the thread count); the
+    // others keep their state and connectors until a later pass reaches
+    // them. Once a step has made connectorsPerStep connectors, the contacts
+    // it tests after make no new ones; later steps make them (see
+    // Kernel::openConnectorBudget).
+    static constexpr std::int32_t kContactsTestedPerPass = 1 << 19;
+    static constexpr std::int64_t kConnectorsPerStep = 1 << 16;
+    struct Bounds {
+        std::int32_t contactsTestedPerPass = kContactsTestedPerPass;
+        std::int64_t connectorsPerStep = kConnectorsPerStep;
+    };
+    // Smaller bounds let a test reach them with a small scene.
+    void setBounds(const Bounds& b) { bounds = b; }
+    // The contacts the last step's collision passes tested.
+    std::int32_t getContactsTested() const { return contactsTested; }
+
     SleepStage(IStage* upstream, World* world);
     ~SleepStage() override;
 
@@ -117,6 +139,11 @@ private:
 
     std::int32_t numContacts = 0;
     std::int32_t numTouchingContacts = 0;
+    Bounds bounds;
+    // Where the next windowed pass of each list starts.
+    std::int32_t steppingCursor = 0;
+    std::int32_t touchingCursor = 0;
+    std::int32_t contactsTested = 0;
     bool throttling = false;
     std::int32_t envStepId = -1;
     std::set<Clump*, SerialOrder> sets[7];  // index 1 to 6; state 0 is never stored

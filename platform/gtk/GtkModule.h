@@ -5,19 +5,13 @@
 // they pull in.
 #pragma once
 
-#include <string>
+#include "platform/win/ProgramModule.h"
 
 namespace win {
 
-// The module file `file`'s entry point `entry`, loaded now; null when the
-// file cannot be loaded or has no such entry, with the loader's reason in
-// *error.
-void* loadModuleEntry(const std::string& file, const char* entry, std::string* error);
-
-// The entry point `entry` of the program's module `name`
-// (libvantor_NAME.so), looked for in the install's library folder
-// (lib/vantor beside the program's bin), then in the build's module folder. Loaded once:
-// later calls answer as the first did. A module that cannot be loaded is
+// The entry point `entry` of the program's module `name`, found as
+// programModuleEntry finds it. Loaded once: later calls answer as the
+// first did. A module that cannot be loaded is
 // reported once, on the error output and in a message box, as "`what`
 // cannot be shown: REASON"; the caller then goes on without it.
 void* gtkModuleEntry(const char* name, const char* entry, const char* what);

@@ -1,12 +1,12 @@
 #include "platform/http/InternetRequest.h"
 
-#include <curl/curl.h>
+#include "platform/http/HttpTransfer.h"
+#include "platform/win/ProgramModule.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,9 +22,13 @@ constexpr std::size_t maximumHeaderBytes = 1u << 20;
 std::atomic<long> connectTimeout{30};
 std::atomic<long> transferTimeout{300};
 
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The HTTP library's module, loaded by the first request; null when it
+// cannot be loaded, with the reason in *why.
+const HttpTransferModule* transferModule(const std::string** why) {
+    static std::string error;
+    static const HttpTransferModule* module = loadHttpTransferModule("http", &error);
+    *why = &error;
+    return module;
 }
 
 bool equalNoCase(const std::string& a, const std::string& b) {
@@ -43,9 +47,20 @@ std::string trim(const std::string& text) {
 
 }  // namespace
 
+const HttpTransferModule* loadHttpTransferModule(const std::string& name, std::string* error) {
+    std::string why;
+    auto entry = reinterpret_cast<HttpTransferModuleEntry>(programModuleEntry(name, kHttpTransferModuleEntry, &why));
+    const HttpTransferModule* module = entry ? entry() : nullptr;
+    if (!module)
+        *error = "the HTTP library could not be loaded: " + (entry ? "its module gave no transfer" : why);
+    return module;
+}
+
 struct InternetRequest::State {
-    CURL* curl = nullptr;
-    curl_slist* headers = nullptr;
+    const HttpTransferModule* module = nullptr;
+    void* transfer = nullptr;
+    std::string unavailable;  // why no transfer could be made
+    std::vector<std::string> headers;
     std::string verb;
     std::string url;
     std::string agent;
@@ -56,18 +71,17 @@ struct InternetRequest::State {
     std::size_t bodyLimit = maximumResponseBytes;
     std::size_t readPosition = 0;
     std::string error;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     bool tooLarge = false;
     std::size_t headerBytes = 0;
 
-    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    static std::size_t onHeader(const char* data, std::size_t size, void* user) {
         State* s = static_cast<State*>(user);
-        s->headerBytes += size * count;
+        s->headerBytes += size;
         if (s->headerBytes > maximumHeaderBytes) {
             s->tooLarge = true;
             return 0;
         }
-        const std::string line(data, size * count);
+        const std::string line(data, size);
         if (line.compare(0, 5, "HTTP/") == 0) {
             // A new status line: an interim answer's headers are forgotten.
             s->responseHeaders.clear();
@@ -83,34 +97,36 @@ struct InternetRequest::State {
             if (colon != std::string::npos)
                 s->responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
         }
-        return size * count;
+        return size;
     }
 
-    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    static std::size_t onBody(const char* data, std::size_t size, void* user) {
         State* s = static_cast<State*>(user);
-        if (size * count > s->bodyLimit - s->body.size()) {
+        if (size > s->bodyLimit - s->body.size()) {
             s->tooLarge = true;
             return 0;  // ends the transfer with a write error
         }
-        s->body.append(data, size * count);
-        return size * count;
+        s->body.append(data, size);
+        return size;
     }
 };
 
 InternetRequest::InternetRequest(const std::string& agent, const std::string& verb, const std::string& url)
     : state(new State) {
-    initialiseOnce();
     state->agent = agent;
     state->verb = verb;
     state->url = url;
-    state->curl = curl_easy_init();
+    const std::string* why = nullptr;
+    state->module = transferModule(&why);
+    if (!state->module)
+        state->unavailable = *why;
+    else if (!(state->transfer = state->module->open()))
+        state->unavailable = "the request could not be made";
 }
 
 InternetRequest::~InternetRequest() {
-    if (state->headers)
-        curl_slist_free_all(state->headers);
-    if (state->curl)
-        curl_easy_cleanup(state->curl);
+    if (state->transfer)
+        state->module->close(state->transfer);
 }
 
 void InternetRequest::setResponseLimit(std::size_t bytes) {
@@ -125,15 +141,15 @@ void InternetRequest::addHeaders(const std::string& lines) {
             end = lines.size();
         const std::string line = lines.substr(start, end - start);
         if (!line.empty())
-            state->headers = curl_slist_append(state->headers, line.c_str());
+            state->headers.push_back(line);
         start = end + 2;
     }
 }
 
 bool InternetRequest::send(const std::string& body) {
     State& s = *state;
-    if (!s.curl) {
-        s.error = "the request could not be made";
+    if (!s.transfer) {
+        s.error = s.unavailable;
         return false;
     }
     s.body.clear();
@@ -143,41 +159,26 @@ bool InternetRequest::send(const std::string& body) {
     s.status = 0;
     s.tooLarge = false;
     s.headerBytes = 0;
-    CURL* c = s.curl;
-    curl_easy_setopt(c, CURLOPT_URL, s.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, transferTimeout.load());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, s.agent.c_str());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, s.errorBuffer);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &State::onHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &s);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &State::onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &s);
-    if (s.verb == "POST") {
-        // The whole body goes at once; no waiting for "100 Continue".
-        s.headers = curl_slist_append(s.headers, "Expect:");
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-    } else {
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    }
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, s.headers);
-    s.errorBuffer[0] = '\0';
-    const CURLcode result = curl_easy_perform(c);
-    if (result != CURLE_OK) {
+    HttpTransferRequest request;
+    request.agent = &s.agent;
+    request.verb = &s.verb;
+    request.url = &s.url;
+    request.headers = &s.headers;
+    request.body = &body;
+    request.connectSeconds = connectTimeout.load();
+    request.transferSeconds = transferTimeout.load();
+    request.onHeader = &State::onHeader;
+    request.onBody = &State::onBody;
+    request.user = &s;
+    std::string why;
+    if (!s.module->perform(s.transfer, request, &s.status, &why)) {
+        s.status = 0;
         if (s.tooLarge)
             s.error = "the response is larger than " + std::to_string(s.bodyLimit) + " bytes";
         else
-            s.error = s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(result);
+            s.error = why;
         return false;
     }
-    long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    s.status = static_cast<int>(code);
     return true;
 }
 

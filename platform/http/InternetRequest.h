@@ -7,6 +7,10 @@
 // every request has a connect time-out and a transfer time-out, so a
 // silent server never holds the calling thread for ever. Only http and
 // https are spoken; https verifies the server's certificate.
+//
+// The HTTP library is loaded by the first request made (a program that
+// makes none maps none of it); when it cannot be loaded, every send fails
+// with "the HTTP library could not be loaded: REASON".
 #pragma once
 
 #include <cstddef>

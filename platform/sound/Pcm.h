@@ -24,7 +24,9 @@ const std::size_t maxPcmSamples = 16u * 1024u * 1024u;
 // sound for positional playback, or one with more than two channels, is
 // mixed down to one channel. FMOD_ERR_FORMAT for data that does not decode
 // or has an unusable channel count or rate, FMOD_ERR_MEMORY for a sound
-// longer than the limit.
+// longer than the limit. The sound file library is loaded by the first
+// call; when it cannot be loaded (reported once on the error output) every
+// call answers FMOD_ERR_FORMAT.
 FMOD_RESULT decodePcm(const char* data, std::size_t size, bool mono, Pcm& pcm);
 
 }  // namespace FMOD

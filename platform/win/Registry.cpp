@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -680,7 +681,7 @@ void addString(Key& key, const char* name, const std::string& text) {
     key.values.push_back(value);
 }
 
-Store hardwareStore() {
+Store readHardwareStore() {
     const RegistryHardwareSources& sources = hardwareSources();
     Store store;
     const std::string system = "HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System";
@@ -737,6 +738,22 @@ Store hardwareStore() {
     addString(bios, "SystemProductName", readFirstLine(sources.dmiFolder + "/product_name"));
     store[fold(bios.path)] = bios;
     return store;
+}
+
+// The machine description, read once from its sources (again when they
+// are set): it does not change while the program runs, and reading the
+// processor list costs milliseconds on some machines (the system measures
+// each processor's clock for it), which every read of a key paid.
+std::optional<Store>& cachedHardwareStore() {
+    static std::optional<Store> store;
+    return store;
+}
+
+const Store& hardwareStore() {
+    std::optional<Store>& cached = cachedHardwareStore();
+    if (!cached)
+        cached = readHardwareStore();
+    return *cached;
 }
 
 // ---- one operation's view of the keys ----
@@ -1011,6 +1028,7 @@ LONG RegCloseKey(HKEY key) {
 void setRegistryHardwareSources(const RegistryHardwareSources& sources) {
     std::lock_guard<std::mutex> lock(registryMutex());
     hardwareSources() = sources;
+    cachedHardwareStore().reset();
 }
 
 std::string registryFilePath() {

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -179,9 +181,25 @@ struct XTestInput::State {
         key(s.code, down, down ? kBetweenKeys : 0);
         return sync();
     }
+    // Done once the server has handled the events and let the buttons up.
+    // A window manager that grabs a button to focus the window under it
+    // freezes the pointer after the press until it replays the press:
+    // the release waits in the server meanwhile, and keys sent next would
+    // reach the program before the click did. (Bounded: a button held by
+    // something else must not hang the caller.)
     bool sync() {
         XSync(display, False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (buttonsDown() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return true;
+    }
+    bool buttonsDown() {
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
     }
 };
 

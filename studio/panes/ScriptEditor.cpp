@@ -89,7 +89,10 @@ win::BOOL CScriptDoc::OnCmdMsg(UINT id, int code, void* extra, win::AFX_CMDHANDL
     if (!place)
         return FALSE;
     // The place is saved with what the editor shows, typed a moment ago.
-    if ((id == kFileSave || id == kFileSaveAs) && code == win::CN_COMMAND)
+    // Only a command that runs commits: the toolbar's idle update asks the
+    // same route whether a handler exists (handlerInfo set), and a commit
+    // there would write the script in the middle of the typing.
+    if ((id == kFileSave || id == kFileSaveAs) && code == win::CN_COMMAND && !handlerInfo)
         commitEditors();
     return place->OnCmdMsg(id, code, extra, handlerInfo);
 }
@@ -227,6 +230,7 @@ void CScriptEditor::OnUpdate(win::CView*, win::LPARAM hint, win::CObject*) {
 }
 
 void CScriptEditor::setScript(const std::shared_ptr<Script>& next) {
+    committed.reset();
     if (script) {
         std::shared_ptr<DataModel> dataModel = model.lock();
         DataModel::Lock lock(dataModel);
@@ -300,6 +304,14 @@ void CScriptEditor::reloadText() {
                 updating = false;
                 return;
             }
+            // It may come back after more was typed: what was typed since
+            // stays, to be written by the next commit.
+            if (localSource && committed && text == *committed) {
+                applyReadOnly();
+                updating = false;
+                return;
+            }
+            committed.reset();
             control.SetReadOnly(FALSE);
             control.SetText(text.c_str());
             applyReadOnly();
@@ -321,6 +333,7 @@ void CScriptEditor::commitText() {
         return;
     if (script) {
         const std::string text = control.GetWholeText();
+        committed = text;
         DataModel::Lock lock(model.lock());
         script->setSource(text);
     }

@@ -19,6 +19,7 @@
 #include "world/model/RunService.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ private:
     bool running = false;
     bool localSource = true;
     bool counted = false;
+    // The text this editor last wrote to its script: the change of the
+    // Source that comes back from it may arrive after more was typed.
+    std::optional<std::string> committed;
     // While a Reset runs: the script's place, one step per level from the
     // game down (name, class, and which of the equally named siblings).
     struct Step {

@@ -24,7 +24,7 @@ class TouchingPlugin : public VNT::PluginInterface {
 public:
     void OnMessageRecord(const VNT::MessageRecord& record, std::uint32_t, std::uint32_t, std::uint16_t, std::uint32_t,
                          bool) override {
-        const std::uint8_t* d = record.data.get();
+        const std::uint8_t* d = record.bytes();
         for (std::uint32_t i = 0; d && i < record.dataBytes(); ++i)
             sum += d[i];
     }

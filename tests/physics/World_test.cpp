@@ -1,3 +1,4 @@
+#include "physics/collision/ConnectorPlans.h"
 #include "physics/collision/ContactManager.h"
 #include "physics/FloatMode.h"
 #include "physics/collision/SpatialHash.h"
@@ -15,6 +16,7 @@
 #include "physics/Primitive.h"
 #include "physics/stages/CleanStage.h"
 #include "physics/stages/JointStage.h"
+#include "physics/stages/SleepStage.h"
 #include "physics/World.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +401,54 @@ TEST(World, PartsMadeInOneStepEnterABoundedCrowdEachStep) {
     EXPECT_EQ(s.world.getNumWaiting(), 0);
     EXPECT_EQ(s.world.getNumPrimitives(), n + 1);
     EXPECT_GT(steps, 1);
+}
+
+// Contacts made by moves count against the entry budget too: a rod that
+// falls across a row of 120 anchored rods makes a contact with each in one
+// move, and its contacts beyond the allowance are charged to the step and
+// carried into the next; bricks falling onto a plate make a few each and
+// charge nothing.
+TEST(World, ContactsMadeByMovesAreChargedToTheEntryBudget) {
+    const struct {
+        const char* name;
+        void (*build)(test::Scene&);
+        bool charged;
+    } cases[] = {
+        {"rods dropped across a row of rods",
+         [](test::Scene& s) {
+             for (int i = 0; i < 120; ++i)
+                 s.add(V3D::Vector3(40, 1, 1), V3D::Vector3(0, 0.5f, -60 + float(i)), true);
+             for (int i = 0; i < 6; ++i)
+                 s.add(V3D::Vector3(1, 1, 130), V3D::Vector3(-15 + 6 * float(i), 30, 0));
+         },
+         true},
+        {"bricks dropped on a plate",
+         [](test::Scene& s) {
+             s.plate();
+             for (int i = 0; i < 40; ++i)
+                 s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-24 + 5 * float(i % 10), 70, -12 + 6 * float(i / 10)));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        test::Scene s;
+        c.build(s);
+        const int contactsAtEntry = s.world.getNumContacts();
+        int mostContacts = contactsAtEntry;
+        std::int32_t mostCharged = 0;
+        for (int step = 0; step < 300; ++step) {
+            s.kernelStep();
+            // Nothing enters: the charges are the moves' (the step's and
+            // the step before's).
+            mostCharged = std::max(mostCharged, s.world.getCrowding());
+            mostContacts = std::max(mostContacts, s.world.getNumContacts());
+        }
+        EXPECT_GT(mostContacts, contactsAtEntry) << c.name << ": the moves made contacts";
+        if (c.charged)
+            EXPECT_GE(mostCharged, 120 - World::kContactAllowance) << c.name;
+        else
+            EXPECT_EQ(mostCharged, 0) << c.name;
+    }
 }
 
 // Joining a waiting part enters it at once (its joints need its contacts);
@@ -1019,6 +1069,94 @@ TEST(World, HostileScenesKeepEachMoveWithinItsCells) {
                             << scene.name << ", step " << step << ", level " << level;
                 }
             }
+            if (threads == 1)
+                oneThread = hash.h;
+            else
+                EXPECT_EQ(oneThread, hash.h) << scene.name << " on " << threads << " threads";
+        }
+    }
+}
+
+namespace {
+
+// Rods along x laid through rods along z, four to a line: each of the 32
+// along z crosses all 32 along x.
+void crossingRods(test::Scene& s) { latticeOfRods(s, 8, 4, 3, 3.5f); }
+
+// Rods spinning fast through a crowd of bricks: each sweep of the tunnel
+// guard walks the crowd's entries.
+void rodsSpinningThroughACrowd(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 300; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-30 + 0.2f * float(i), 8, -20 + 0.13f * float(i)));
+    spinningRods(s);
+}
+
+}  // namespace
+
+// Hostile scenes under small bounds on a step's work: each kernel step's
+// two collision passes test at most their windows of contacts, the step
+// makes at most its budget of connectors (and those of the contact that
+// spends it), the tunnel guard's sweeps walk at most their bound of
+// broadphase entries (and those of the sweep that spends it), and at most
+// the bound of parts enter a step. The work left
+// over is done in later steps, and each scene comes out the same on every
+// thread count.
+TEST(World, HostileScenesBoundEachStepsWork) {
+    const struct {
+        const char* name;
+        void (*build)(test::Scene&);
+    } scenes[] = {
+        {"crossing rods", crossingRods},
+        {"bricks at one spot", bricksAtOneSpot},
+        {"rods spinning through a crowd", rodsSpinningThroughACrowd},
+    };
+    SleepStage::Bounds bounds;
+    bounds.contactsTestedPerPass = 300;
+    bounds.connectorsPerStep = 200;
+    const std::int32_t entries = 50;
+    const std::int64_t sweepWalk = 2000;
+    const int steps = 60;
+    for (const auto& scene : scenes) {
+        std::uint64_t oneThread = 0;
+        for (int threads : {1, 2, 4}) {
+            test::Scene s;
+            s.world.getKernel()->setThreads(threads, 1);
+            s.world.getSleepStage()->setBounds(bounds);
+            s.world.setEntriesPerStep(entries);
+            s.world.setSweepWalkPerStep(sweepWalk);
+            scene.build(s);
+            ASSERT_LE(s.world.getEntered(), entries) << scene.name;
+            ResultHash hash;
+            std::int32_t mostTested = 0, mostEntered = s.world.getEntered();
+            std::int64_t mostMade = 0, mostSwept = 0;
+            for (int step = 0; step < steps; ++step) {
+                s.kernelStep();
+                hash.mixWorld(s);
+                const World::StepWork& work = s.world.getLastStepWork();
+                ASSERT_LE(work.contactsTested, 2 * bounds.contactsTestedPerPass) << scene.name << ", step " << step;
+                ASSERT_LE(work.connectorsMade, bounds.connectorsPerStep + ConnectorPlan::kMaxClaims)
+                    << scene.name << ", step " << step;
+                ASSERT_LE(s.world.getEntered(), entries) << scene.name << ", step " << step;
+                // The last sweep may walk every entry of the broadphase and
+                // the cells of a range walked whole.
+                ASSERT_LE(work.sweptWalk, sweepWalk + s.world.getNumHashNodes() + SpatialHash::kDirectRangeCells)
+                    << scene.name << ", step " << step;
+                mostSwept = std::max(mostSwept, work.sweptWalk);
+                mostTested = std::max(mostTested, work.contactsTested);
+                mostMade = std::max(mostMade, work.connectorsMade);
+                mostEntered = std::max(mostEntered, s.world.getEntered());
+            }
+            EXPECT_EQ(s.world.getNumWaiting(), 0) << scene.name << ": every part entered";
+            EXPECT_EQ(mostEntered, entries) << scene.name << " reaches the bound of entries";
+            if (scene.build == crossingRods) {
+                EXPECT_EQ(mostTested, 2 * bounds.contactsTestedPerPass) << "the windows are used";
+                EXPECT_GE(mostMade, bounds.connectorsPerStep) << "the connectors' budget is spent";
+                EXPECT_GT(s.world.getKernel()->getConnectorsInserted(), 2 * bounds.connectorsPerStep)
+                    << "the connectors left over are made in later steps";
+            }
+            if (scene.build == rodsSpinningThroughACrowd)
+                EXPECT_GE(mostSwept, sweepWalk) << "the sweeps' walk is spent";
             if (threads == 1)
                 oneThread = hash.h;
             else

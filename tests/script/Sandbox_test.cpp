@@ -409,6 +409,19 @@ TEST_F(SandboxTest, InstancesAndConnectionsAScriptMakesCountAgainstItsMemory) {
     EXPECT_LE(*scripts->getAllocCounters()->engineBytes, 64 << 10);
 }
 
+// The collector runs for what dead values hold natively, not only for the
+// Lua memory: a script whose Lua heap is large (so that Lua alone would
+// wait for megabytes more before its next collection) and that makes and
+// drops instances has them freed as it goes, far below the 20 MiB that
+// 20,000 of them are charged.
+TEST_F(SandboxTest, DroppedInstancesAreCollectedAtTheirNativeCost) {
+    scripts->setMemoryLimit(256 << 20);
+    std::shared_ptr<Script> script = place("local keep = {} for i = 1, 2^18 do keep[i] = i end "
+                                           "for i = 1, 20000 do Instance.new('StringValue') end print('done')");
+    EXPECT_EQ(out(), std::vector<std::string>{"done"}) << (errors().empty() ? "" : errors()[0]);
+    EXPECT_LE(*scripts->getAllocCounters()->engineBytes, 8 << 20);
+}
+
 // Hostile place scripts, each with the error it meets (a piece of one
 // printed line; none for null) and the lines it prints, joined by '|'. The
 // host goes on, and the Workspace and RunService stay in place.

@@ -42,10 +42,6 @@ inline vntui::Outcome callVntui(const std::vector<std::string>& arguments, const
     if (!sent.empty() && sent[0] == "key") {
         sent.insert(sent.begin(), "--xtest");
         awaitKeyboardOnAWindow();
-    } else if (!sent.empty() && sent[0] == "message-key") {
-        // A key as the channel's message, past the X server: only where a
-        // case names the fault the server's path still meets.
-        sent[0] = "key";
     }
     vntui::Outcome outcome = vntuiSession().run(sent);
     std::ofstream(folder + "/vntui-err.txt", std::ios::binary) << outcome.err;

@@ -16,7 +16,53 @@ std::string bitsOf(const BitStream& s) {
     return out;
 }
 
+// Writes the value at the given bit offset (behind that many one bits) both
+// typed and through the byte form, plain and packed, and reads it back.
+template <class T>
+void expectTypedFormsMatchTheByteForms(T value, int offset, bool isUnsigned) {
+    std::uint8_t bytes[sizeof(T)];
+    BitStream::toLittleEndian(value, bytes);
+    BitStream typed, byBytes;
+    for (int i = 0; i < offset; ++i) {
+        typed.WriteOneBit();
+        byBytes.WriteOneBit();
+    }
+    typed.Write(value);
+    typed.WritePacked(value, isUnsigned);
+    byBytes.AppendBits(bytes, std::int32_t(sizeof(T) * 8), true);
+    byBytes.WritePacked(bytes, std::int32_t(sizeof(T) * 8), isUnsigned);
+    const std::string where = std::to_string(value) + " at bit " + std::to_string(offset);
+    ASSERT_EQ(bitsOf(typed), bitsOf(byBytes)) << where;
+    ASSERT_EQ(typed.GetByteLength(), byBytes.GetByteLength()) << where;
+    EXPECT_EQ(std::string(typed.GetData(), typed.GetData() + typed.GetByteLength()),
+              std::string(byBytes.GetData(), byBytes.GetData() + byBytes.GetByteLength()))
+        << where << ": the bits past the end are zero in both";
+    typed.SetReadOffset(offset);
+    T plain{}, packed{};
+    ASSERT_TRUE(typed.Read(plain)) << where;
+    ASSERT_TRUE(typed.ReadPacked(packed, isUnsigned)) << where;
+    EXPECT_EQ(plain, value) << where;
+    EXPECT_EQ(packed, value) << where;
+    EXPECT_FALSE(typed.Read(plain)) << where;
+    EXPECT_FALSE(typed.ReadPacked(packed, isUnsigned)) << where;
+}
+
 }  // namespace
+
+TEST(BitStream, TypedValuesAtEveryBitOffsetMatchTheByteForms) {
+    for (int offset = 0; offset < 8; ++offset) {
+        for (std::uint32_t v : {0u, 5u, 0x1Fu, 0x1234u, 0xFF00FFu, 0x80000000u, 0xFFFFFFFFu}) {
+            expectTypedFormsMatchTheByteForms(std::uint8_t(v), offset, true);
+            expectTypedFormsMatchTheByteForms(std::uint16_t(v), offset, true);
+            expectTypedFormsMatchTheByteForms(v, offset, true);
+        }
+        for (std::int32_t v : {0, -1, -5, -17, 17, -0x1234, 0x7FFFFFFF, -0x7FFFFFFF - 1}) {
+            expectTypedFormsMatchTheByteForms(std::int8_t(v), offset, false);
+            expectTypedFormsMatchTheByteForms(std::int16_t(v), offset, false);
+            expectTypedFormsMatchTheByteForms(v, offset, false);
+        }
+    }
+}
 
 TEST(BitStream, TypedValuesTravelLittleEndianMostSignificantBitFirst) {
     BitStream s;

@@ -144,6 +144,15 @@ end, m)
 case("connect_disconnect", function()
     for i = 1, m do part.Changed:connect(handler):disconnect() end
 end, m)
+-- Instances a script makes and drops at once: the new object, the memory
+-- charge it carries while it lives, and its collection.
+local k = math.max(1, math.floor(n / 100))
+case("instance_new", function()
+    for i = 1, k do Instance.new("Part") end
+end, k)
+case("instance_new_value", function()
+    for i = 1, k do Instance.new("StringValue") end
+end, k)
 local function cIndex() local v for i = 1, n do v = floor.Transparency end end
 pair("method_call", "c_index", function() local v for i = 1, n do v = part:GetMass() end end, cIndex)
 pair("read_vector3", "c_index", function() local v for i = 1, n do v = part.Position end end, cIndex)

@@ -4,6 +4,7 @@
 #include "transport/net/UdpSockets.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace bench {
@@ -68,12 +69,22 @@ void End::update() {
         link.Update(socket, peer, mtu, VNT::ClockUs(), 0, noPlugins);
 }
 
-void End::wait(int us) { win::selectReadable(socket, us); }
+void End::wait(int maximumUs) {
+    std::uint64_t us = std::uint64_t(std::max(maximumUs, 0));
+    // Messages already received are for the caller to take first.
+    if (link.GetStatistics().outputQueueMessages != 0)
+        us = 0;
+    if (knowPeer && us != 0) {
+        const std::uint64_t due = link.NextUpdateTime(), now = VNT::ClockUs();
+        us = std::min(us, due > now ? due - now : 0);
+    }
+    win::selectReadable(socket, int(us));
+}
 
-void End::pump(int waitUs) {
+void End::pump(int maximumUs) {
     receive();
     update();
-    wait(waitUs);
+    wait(maximumUs);
 }
 
 void End::send(const std::uint8_t* data, std::uint32_t bytes) {
@@ -85,6 +96,11 @@ bool End::dropThisOne() {
     rng ^= rng >> 7;
     rng ^= rng << 17;
     return double(rng >> 11) / 9007199254740992.0 < loss;
+}
+
+void settleThread() {
+    void* volatile first = std::malloc(64);
+    std::free(first);
 }
 
 void warmUp(End& client, double seconds) {

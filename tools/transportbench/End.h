@@ -45,10 +45,17 @@ public:
     void receive();
     // Lets the link send what is due: messages, acknowledgements, resends.
     void update();
-    // Waits up to us microseconds for a datagram to arrive.
-    void wait(int us);
-    // receive(), update(), then wait up to waitUs.
-    void pump(int waitUs = 100);
+    // Waits for a datagram to arrive, at most until the link has something
+    // to send of its own (its next send turn, a resend) and at most
+    // maximumUs microseconds, as an event loop over the link would; not at
+    // all while received messages wait to be taken.
+    void wait(int maximumUs = maximumWaitUs);
+    // receive(), update(), then wait().
+    void pump(int maximumUs = maximumWaitUs);
+
+    // The longest wait: it bounds how late the loops around the ends see
+    // their own deadlines.
+    static constexpr int maximumWaitUs = 10000;
     // Queues one reliable ordered message on channel 0.
     void send(const std::uint8_t* data, std::uint32_t bytes);
 
@@ -71,6 +78,11 @@ constexpr std::uint8_t fillerAnswer = 'w';
 
 // Fillers sent and not yet answered, at most.
 constexpr std::uint64_t maximumUnanswered = 4000;
+
+// Makes the calling thread's first allocation, which sets up the thread's
+// own heap: a cost of the thread's start, which the harness's long-running
+// server has behind it, not of the link's first message.
+void settleThread();
 
 // Keeps the link sending filler until its send interval has come down to
 // 10 µs per datagram (or the time is up), then until every filler message

@@ -22,10 +22,11 @@ constexpr std::uint8_t pingMark = 'P';
 // as it came, at once. Ready is set once the thread runs.
 void echo(End& server, const std::atomic<bool>& finished, std::atomic<bool>& ready, double timeout) {
     const Clock::time_point start = Clock::now();
+    settleThread();
     ready = true;
     std::unique_ptr<std::uint8_t[]> data;
     while (!finished && secondsSince(start) < timeout) {
-        server.wait(100);
+        server.wait();
         server.receive();
         while (const std::uint32_t bits = server.link.Receive(data)) {
             const std::uint32_t bytes = (bits + 7) / 8;
@@ -58,7 +59,7 @@ bool roundTrip(End& client, std::vector<std::uint8_t>& ping, std::uint32_t i, Cl
             run.status = "disconnected";
             return false;
         }
-        client.wait(100);
+        client.wait();
         client.receive();
         bool back = false;
         while (const std::uint32_t bits = client.link.Receive(data))

@@ -163,7 +163,9 @@ struct Result {
     std::uint64_t intervalUs = 0;
 };
 
-void serve(End& server, std::atomic<bool>& clientFinished, double timeout) {
+void serve(End& server, std::atomic<bool>& clientFinished, std::atomic<bool>& ready, double timeout) {
+    bench::settleThread();
+    ready = true;
     bool haveHello = false, answered = false;
     std::uint32_t count = 0, size = 0, expected = 0;
     Done done;
@@ -294,8 +296,12 @@ Result oneSession(std::uint32_t count, std::uint32_t size, double queueBytes, do
     // The link is updated from the moment the connection exists, as the
     // peer's update thread does, so that it paces from then on.
     client.pump();
-    std::atomic<bool> clientFinished{false};
-    std::thread serverThread([&] { serve(server, clientFinished, timeout + warmup + 20); });
+    std::atomic<bool> clientFinished{false}, ready{false};
+    std::thread serverThread([&] { serve(server, clientFinished, ready, timeout + warmup + 20); });
+    // The first message finds the server's thread running, as the harness's
+    // finds its server connected: the start of a thread is not the link's.
+    while (!ready)
+        std::this_thread::yield();
     Result r = runClient(client, count, size, queueBytes, timeout, warmup);
     clientFinished = true;
     serverThread.join();

@@ -93,7 +93,7 @@ void PacketLogger::OnMessageRecord(const MessageRecord& record, std::uint32_t da
                                    bool isSend) {
     const PeerAddress local = peer ? peer->GetLocalAddress(UnassignedAddress) : UnassignedAddress;
     const char* direction = isSend ? "Snd" : "Rcv";
-    const std::uint8_t* data = record.data.get();
+    const std::uint8_t* data = record.bytes();
     const std::uint32_t bits = record.dataBits;
     const std::uint8_t first = data && bits >= 8 ? data[0] : 0;
     // Byte 5 exists only in a record of at least 48 bits.

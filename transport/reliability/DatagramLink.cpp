@@ -77,8 +77,7 @@ void DatagramLink::Reset(bool reinitialise) {
         free(r);
     outputQueue.clear();
     for (auto& s : splits)
-        for (auto& p : s.second.fragments)
-            free(p.second);
+        releaseSplit(s.second);
     splits.clear();
     for (auto& c : channels) {
         for (auto& w : c.waiting)
@@ -187,6 +186,37 @@ bool DatagramLink::HasPendingOutput() const {
     return hasQueuedMessage() || !acknowledgements.Empty() || !resendIndex.empty();
 }
 
+std::uint64_t DatagramLink::NextUpdateTime() const {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (dead)
+        return UINT64_MAX;
+    if (!acknowledgements.Empty())
+        return 0;
+    std::uint64_t next = UINT64_MAX;
+    if (hasQueuedMessage()) {
+        if (pathIsEmpty())
+            return 0;
+        // New reliable data held back by the window waits for
+        // acknowledgements, which come in datagrams, or for a resend.
+        bool sendable = bytesInFlight < maximumBytesInFlight;
+        for (int p = 0; p < NumberOfPriorities && !sendable; ++p)
+            sendable = !sendQueues[p].empty() && !isReliable(sendQueues[p].front()->reliability);
+        if (sendable)
+            next = nextSendTime;
+    }
+    // Resends go out in a sending turn after their time; entries already
+    // acknowledged wait only to be cleared.
+    for (MessageRecord* r : resendQueue) {
+        if (r->nextActionTime == 0)
+            continue;
+        next = std::min(next, std::max(r->nextActionTime + 1, nextSendTime));
+        break;
+    }
+    for (const DelayedDatagram& d : delayed)
+        next = std::min(next, d.sendTime + 1);
+    return next;
+}
+
 bool DatagramLink::hasQueuedMessage() const {
     for (auto& q : sendQueues)
         if (!q.empty())
@@ -290,11 +320,14 @@ bool DatagramLink::queue(MessageRecord* r, int mtu) {
         q.push_back(r);
         return true;
     }
-    // Fragments of at most P bytes, each with the whole message's fields.
+    // Fragments of at most P bytes, each with the whole message's fields;
+    // they read their pieces from the message's block, which the last of
+    // them to go frees.
     const std::uint32_t fragmentBytes = std::uint32_t(mtu - 28 - (ordered ? 22 : 17) - keyBytes);
     const std::uint32_t count = (bytes - 1) / fragmentBytes + 1;
     ++statistics.splitMessagesSent;
     statistics.splitFragmentsMade += count;
+    const std::shared_ptr<const std::uint8_t> whole(r->data.release(), std::default_delete<std::uint8_t[]>());
     for (std::uint32_t i = 0; i < count; ++i) {
         MessageRecord* fragment = pool.Take();
         fragment->priority = r->priority;
@@ -305,11 +338,9 @@ bool DatagramLink::queue(MessageRecord* r, int mtu) {
         fragment->splitId = nextSplitId;
         fragment->splitIndex = i;
         fragment->splitCount = count;
-        const std::uint32_t offset = i * fragmentBytes;
-        const std::uint32_t length = std::min(fragmentBytes, bytes - offset);
         fragment->dataBits = i + 1 < count ? fragmentBytes * 8 : r->dataBits - fragmentBytes * 8 * i;
-        fragment->data.reset(new std::uint8_t[length]);
-        std::memcpy(fragment->data.get(), r->data.get() + offset, length);
+        fragment->whole = whole;
+        fragment->piece = whole.get() + std::size_t(i) * fragmentBytes;
         q.push_back(fragment);
     }
     ++nextSplitId;
@@ -377,12 +408,12 @@ void DatagramLink::writeMessage(MessageRecord& r, bool firstSend, bool& firstInD
     }
     stream.WritePacked(std::uint16_t(r.dataBits));
     stream.AlignWriteToByteBoundary();
-    stream.WriteBytes(r.data.get(), std::int32_t(r.dataBytes()));
+    stream.WriteBytes(r.bytes(), std::int32_t(r.dataBytes()));
     r.datagramNumber = sentDatagramCounter;
 }
 
-bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t time,
-                                 const std::vector<PluginInterface*>& plugins) {
+DatagramLink::DatagramContent DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t time,
+                                                          const std::vector<PluginInterface*>& plugins) {
     const std::int32_t budget = budgetBits(mtu);
     stream.Reset();
     const bool wroteAcks = !acknowledgements.Empty();
@@ -476,9 +507,9 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
     else
         newestDatagramReliable = carriesReliable;
     if (!wroteAcks && firstInDatagram)
-        return false;
+        return DatagramContent::Nothing;
     ++sentDatagramCounter;
-    return true;
+    return firstInDatagram ? DatagramContent::AcknowledgementsOnly : DatagramContent::Messages;
 }
 
 void DatagramLink::transmit(win::SOCKET socket, PeerAddress address, const std::uint8_t* data, std::uint32_t length) {
@@ -585,11 +616,17 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
             nextSendTime = time - allowance;
         }
         // A datagram is due from nextSendTime on, so at least one may go.
+        // Acknowledgements alone take no credit, as they do not between
+        // due times: a link that has only acknowledged keeps its credit for
+        // its own next message (an answer leaves at once).
         std::uint64_t used = 0;
         for (;;) {
-            if (!buildDatagram(address, mtu, time, plugins))
+            const DatagramContent content = buildDatagram(address, mtu, time, plugins);
+            if (content == DatagramContent::Nothing)
                 break;
             sendDatagram(socket, address, time, bandwidthLimitBps);
+            if (content == DatagramContent::AcknowledgementsOnly)
+                continue;
             used += sendInterval;
             if (bandwidthLimitBps != 0 && bandwidthDebt > 30000)
                 break;
@@ -597,7 +634,7 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
                 break;
         }
         nextSendTime += used;
-        continuousSending = used >= allowance;
+        continuousSending = used != 0 && used >= allowance;
     }
 
     for (std::size_t i = 0; i < delayed.size();) {
@@ -735,8 +772,9 @@ MessageRecord* DatagramLink::parseMessage(BitStream& in, std::uint64_t time) {
     r->splitCount = splitCount;
     r->creationTime = time;
     r->dataBits = bits;
-    r->data.reset(new std::uint8_t[bytes]);
-    in.ReadByteAligned(r->data.get(), std::int32_t(bytes));
+    // The bytes stay in the datagram until the record is kept.
+    r->piece = in.GetData() + (in.GetReadOffset() >> 3);
+    in.SetReadOffset(in.GetReadOffset() + std::int32_t(bytes) * 8);
     return r;
 }
 
@@ -830,7 +868,18 @@ bool DatagramLink::HandleDatagram(std::uint8_t* data, std::uint32_t length, Peer
     return true;
 }
 
-void DatagramLink::deliver(MessageRecord* r) { outputQueue.push_back(r); }
+void DatagramLink::keep(MessageRecord* r) {
+    if (r->data || !r->piece)
+        return;
+    r->data.reset(new std::uint8_t[r->dataBytes()]);
+    std::memcpy(r->data.get(), r->piece, r->dataBytes());
+    r->piece = nullptr;
+}
+
+void DatagramLink::deliver(MessageRecord* r) {
+    keep(r);
+    outputQueue.push_back(r);
+}
 
 bool DatagramLink::holdMore(std::uint32_t bytes) {
     if (heldBytes + bytes > maximumHeldBytes || heldMessages + 1 > maximumHeldMessages) {
@@ -895,6 +944,7 @@ void DatagramLink::receiveOrdered(MessageRecord* r) {
             free(r);
             return;
         }
+        keep(r);
         c.waiting[r->orderingIndex] = r;
         return;
     }
@@ -920,36 +970,121 @@ MessageRecord* DatagramLink::storeFragment(MessageRecord* fragment, std::uint64_
     SplitRecord& s = found->second;
     // Every fragment of one message carries the same count and reliability; a
     // fragment that disagrees or repeats an index is discarded.
-    if (fragment->splitCount != s.count || fragment->reliability != s.reliability ||
-        s.fragments.count(fragment->splitIndex) || !holdMore(fragment->dataBytes())) {
+    const std::uint32_t index = fragment->splitIndex;
+    if (fragment->splitCount != s.count || fragment->reliability != s.reliability || index < s.blockFragments ||
+        s.fragments.count(index)) {
         free(fragment);
-        if (s.fragments.empty())
+        if (s.blockFragments == 0 && s.fragments.empty())
             splits.erase(found);
         return nullptr;
     }
-    s.fragments[fragment->splitIndex] = fragment;
+    bool taken = startBlock(s, fragment) || extendBlock(s, fragment);
+    if (!taken && !dead && holdMore(fragment->dataBytes())) {
+        keep(fragment);
+        s.fragments[index] = fragment;
+        taken = true;
+    }
+    if (!taken) {
+        free(fragment);
+        if (s.blockFragments == 0 && s.fragments.empty())
+            splits.erase(found);
+        return nullptr;
+    }
     ++splitFragmentsHeld;
     s.lastFragmentTime = time;
+    absorbWaitingFragments(s);
 
-    const MessageRecord* lowest = s.fragments.begin()->second;
-    const std::uint32_t held = std::uint32_t(s.fragments.size());
-    if (splitProgressInterval != 0 && lowest->splitIndex == 0 && held != s.count && held % splitProgressInterval == 0) {
-        const std::uint32_t l = lowest->dataBytes();
-        MessageRecord* note = pool.Take();
-        note->creationTime = time;
-        note->dataBits = (13 + l) * 8;
-        note->data.reset(new std::uint8_t[13 + l]);
-        note->data[0] = ID_DOWNLOAD_PROGRESS;
-        putUint32(note->data.get() + 1, held);
-        putUint32(note->data.get() + 5, s.count);
-        putUint32(note->data.get() + 9, l);
-        std::memcpy(note->data.get() + 13, lowest->data.get(), l);
-        deliver(note);
-    }
-    if (held != s.count)
+    if (s.blockFragments + s.fragments.size() != s.count) {
+        noteProgress(s, time);
         return nullptr;
+    }
+    MessageRecord* whole = joinFragments(s, time);
+    splits.erase(found);
+    return whole;
+}
 
-    std::uint64_t bits = 0, bytes = 0;
+bool DatagramLink::startBlock(SplitRecord& s, MessageRecord* fragment) {
+    if (fragment->splitIndex != 0 || s.head || !s.fragments.empty())
+        return false;
+    const std::uint64_t capacity = std::uint64_t(s.count) * fragment->dataBytes();
+    if (capacity > maximumBlockBytes || dead)
+        return false;
+    if (!holdMore(std::uint32_t(capacity)))
+        return false;  // the link is dead now: the caller frees the fragment
+    s.block.reset(new std::uint8_t[capacity]);
+    s.blockCapacity = std::uint32_t(capacity);
+    std::memcpy(s.block.get(), fragment->bytes(), fragment->dataBytes());
+    s.blockBytes = fragment->dataBytes();
+    s.blockBits = fragment->dataBits;
+    s.blockFragments = 1;
+    fragment->data.reset();
+    fragment->piece = nullptr;
+    s.head = fragment;
+    return true;
+}
+
+bool DatagramLink::extendBlock(SplitRecord& s, MessageRecord* fragment) {
+    const std::uint32_t n = fragment->dataBytes();
+    if (!s.block || fragment->splitIndex != s.blockFragments || n > s.blockCapacity - s.blockBytes || dead)
+        return false;
+    if (!holdMore(0))
+        return false;
+    std::memcpy(s.block.get() + s.blockBytes, fragment->bytes(), n);
+    s.blockBytes += n;
+    s.blockBits += fragment->dataBits;
+    ++s.blockFragments;
+    free(fragment);
+    return true;
+}
+
+void DatagramLink::absorbWaitingFragments(SplitRecord& s) {
+    while (s.block && !s.fragments.empty() && s.fragments.begin()->first == s.blockFragments) {
+        MessageRecord* f = s.fragments.begin()->second;
+        const std::uint32_t n = f->dataBytes();
+        if (n > s.blockCapacity - s.blockBytes)
+            return;
+        std::memcpy(s.block.get() + s.blockBytes, f->bytes(), n);
+        s.blockBytes += n;
+        s.blockBits += f->dataBits;
+        ++s.blockFragments;
+        // Its bytes are now within the block's charge; it still counts as
+        // one held fragment.
+        heldBytes -= std::min<std::uint64_t>(heldBytes, n);
+        free(f);
+        s.fragments.erase(s.fragments.begin());
+    }
+}
+
+void DatagramLink::noteProgress(const SplitRecord& s, std::uint64_t time) {
+    const std::uint32_t held = std::uint32_t(s.blockFragments + s.fragments.size());
+    if (splitProgressInterval == 0 || held % splitProgressInterval != 0)
+        return;
+    const std::uint8_t* first;
+    std::uint32_t l;
+    if (s.head) {
+        first = s.block.get();
+        l = s.head->dataBytes();
+    } else if (!s.fragments.empty() && s.fragments.begin()->first == 0) {
+        first = s.fragments.begin()->second->bytes();
+        l = s.fragments.begin()->second->dataBytes();
+    } else {
+        return;
+    }
+    MessageRecord* note = pool.Take();
+    note->creationTime = time;
+    note->dataBits = (13 + l) * 8;
+    note->data.reset(new std::uint8_t[13 + l]);
+    note->data[0] = ID_DOWNLOAD_PROGRESS;
+    putUint32(note->data.get() + 1, held);
+    putUint32(note->data.get() + 5, s.count);
+    putUint32(note->data.get() + 9, l);
+    std::memcpy(note->data.get() + 13, first, l);
+    deliver(note);
+}
+
+MessageRecord* DatagramLink::joinFragments(SplitRecord& s, std::uint64_t time) {
+    const MessageRecord* lowest = s.head ? s.head : s.fragments.begin()->second;
+    std::uint64_t bits = s.blockBits, bytes = s.blockBytes;
     for (auto& p : s.fragments) {
         bits += p.second->dataBits;
         bytes += p.second->dataBytes();
@@ -964,18 +1099,39 @@ MessageRecord* DatagramLink::storeFragment(MessageRecord* fragment, std::uint64_
     whole->orderingChannel = lowest->orderingChannel;
     whole->orderingIndex = lowest->orderingIndex;
     whole->dataBits = std::uint32_t(bits);
-    whole->data.reset(new std::uint8_t[bytes]);
-    std::uint64_t at = 0;
+    if (s.fragments.empty()) {
+        whole->data = std::move(s.block);
+    } else {
+        whole->data.reset(new std::uint8_t[bytes]);
+        std::uint64_t at = s.blockBytes;
+        if (s.blockBytes)
+            std::memcpy(whole->data.get(), s.block.get(), s.blockBytes);
+        for (auto& p : s.fragments) {
+            std::memcpy(whole->data.get() + at, p.second->bytes(), p.second->dataBytes());
+            at += p.second->dataBytes();
+        }
+    }
+    releaseSplit(s);
+    return whole;
+}
+
+void DatagramLink::releaseSplit(SplitRecord& s) {
+    if (s.head) {
+        heldBytes -= std::min<std::uint64_t>(heldBytes, s.blockCapacity);
+        heldMessages -= std::min<std::size_t>(heldMessages, s.blockFragments);
+        splitFragmentsHeld -= std::min<std::size_t>(splitFragmentsHeld, s.blockFragments);
+        free(s.head);
+        s.head = nullptr;
+    }
+    s.block.reset();
+    s.blockCapacity = s.blockBytes = s.blockFragments = 0;
+    s.blockBits = 0;
     for (auto& p : s.fragments) {
-        const std::uint32_t n = p.second->dataBytes();
-        std::memcpy(whole->data.get() + at, p.second->data.get(), n);
-        at += n;
-        releaseHeld(n);
+        releaseHeld(p.second->dataBytes());
         --splitFragmentsHeld;
         free(p.second);
     }
-    splits.erase(found);
-    return whole;
+    s.fragments.clear();
 }
 
 void DatagramLink::purgeStaleSplits(std::uint64_t time) {
@@ -986,11 +1142,7 @@ void DatagramLink::purgeStaleSplits(std::uint64_t time) {
             ++it;
             continue;
         }
-        for (auto& p : s.fragments) {
-            releaseHeld(p.second->dataBytes());
-            --splitFragmentsHeld;
-            free(p.second);
-        }
+        releaseSplit(s);
         it = splits.erase(it);
     }
 }

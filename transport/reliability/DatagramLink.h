@@ -68,6 +68,9 @@ public:
     static constexpr std::uint64_t maximumHeldBytes = 32u << 20;  // ordered hold-back and split fragments
     static constexpr std::size_t maximumHeldMessages = 65536;     // ordered hold-back and split fragments
     static constexpr std::size_t maximumAcknowledgementRanges = 65536;
+    // A split message up to this size is put together in one block as its
+    // fragments arrive in order.
+    static constexpr std::uint32_t maximumBlockBytes = 64 * 1024;
 
     DatagramLink();
     ~DatagramLink();
@@ -101,6 +104,11 @@ public:
     std::uint32_t Receive(std::unique_ptr<std::uint8_t[]>& data);
 
     bool HasPendingOutput() const;
+    // The earliest time (µs) at which Update has something to send if no
+    // datagram arrives before: 0 when something is due already, UINT64_MAX
+    // when nothing waits. A loop that waits for datagrams need not wake
+    // before it. The bandwidth limit, which Update is given, is not counted.
+    std::uint64_t NextUpdateTime() const;
     bool HasPendingAcks() const;
     bool AckOverdue(std::uint64_t time) const;
     bool IsDead() const;
@@ -128,11 +136,22 @@ public:
     void SetDatagramSink(DatagramSink* sink);
 
 private:
+    // The fragments of one split message received so far. When fragment 0
+    // comes first and the whole message is small enough, the fragments that
+    // follow it in order are copied straight into one block of the whole
+    // message's size (charged to the held bytes in full when it is made);
+    // any other fragment waits as a record of its own.
     struct SplitRecord {
         std::uint64_t lastFragmentTime = 0;
         std::uint32_t count = 0;
         SendReliability reliability = Reliable;
-        std::map<std::uint32_t, MessageRecord*> fragments;  // by split index
+        MessageRecord* head = nullptr;  // fragment 0 once copied into the block, without its bytes
+        std::unique_ptr<std::uint8_t[]> block;
+        std::uint32_t blockCapacity = 0;
+        std::uint32_t blockBytes = 0;
+        std::uint32_t blockFragments = 0;  // fragments 0 .. blockFragments - 1 are in the block
+        std::uint64_t blockBits = 0;
+        std::map<std::uint32_t, MessageRecord*> fragments;  // the others, by split index
     };
     struct OrderingChannel {
         std::uint32_t nextSequence = 0;                   // sender
@@ -150,7 +169,9 @@ private:
     void free(MessageRecord* record);
     std::int32_t budgetBits(int mtu) const;
     bool fits(const MessageRecord& record, std::int32_t budget) const;
-    bool buildDatagram(PeerAddress address, int mtu, std::uint64_t time, const std::vector<PluginInterface*>& plugins);
+    enum class DatagramContent { Nothing, AcknowledgementsOnly, Messages };
+    DatagramContent buildDatagram(PeerAddress address, int mtu, std::uint64_t time,
+                                  const std::vector<PluginInterface*>& plugins);
     void writeMessage(MessageRecord& record, bool firstSend, bool& firstInDatagram, PeerAddress address,
                       std::uint64_t time, const std::vector<PluginInterface*>& plugins);
     void writeAcknowledgements(int mtu);
@@ -164,7 +185,16 @@ private:
     void receiveMessage(MessageRecord* record, std::uint64_t time);
     void receiveOrdered(MessageRecord* record);
     void deliver(MessageRecord* record);
+    // Gives a received record its own copy of the bytes it reads from the
+    // datagram, before it outlives the datagram's handling.
+    void keep(MessageRecord* record);
     MessageRecord* storeFragment(MessageRecord* fragment, std::uint64_t time);
+    bool startBlock(SplitRecord& split, MessageRecord* fragment);
+    bool extendBlock(SplitRecord& split, MessageRecord* fragment);
+    void absorbWaitingFragments(SplitRecord& split);
+    void noteProgress(const SplitRecord& split, std::uint64_t time);
+    MessageRecord* joinFragments(SplitRecord& split, std::uint64_t time);
+    void releaseSplit(SplitRecord& split);
     void purgeStaleSplits(std::uint64_t time);
     bool holdMore(std::uint32_t bytes);
     void releaseHeld(std::uint32_t bytes);

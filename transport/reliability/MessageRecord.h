@@ -29,9 +29,14 @@ struct MessageRecord {
     // acknowledgement cannot tell which of several sendings it answers.
     std::uint64_t firstSendTime = 0;
     std::uint32_t dataBits = 0;
+    // The record's own bytes; a fragment being sent has none and reads
+    // its piece of the whole message, which all its fragments share.
     std::unique_ptr<std::uint8_t[]> data;
+    std::shared_ptr<const std::uint8_t> whole;
+    const std::uint8_t* piece = nullptr;
 
     std::uint32_t dataBytes() const { return (dataBits + 7) / 8; }
+    const std::uint8_t* bytes() const { return data ? data.get() : piece; }
 };
 
 }  // namespace VNT

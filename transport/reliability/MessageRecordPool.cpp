@@ -10,7 +10,11 @@ struct MessageRecordPool::Page {
     MessageRecord* at(int i) { return reinterpret_cast<MessageRecord*>(bytes) + i; }
 };
 
-MessageRecordPool::MessageRecordPool() = default;
+MessageRecordPool::MessageRecordPool() {
+    free.reserve(inlineRecords);
+    for (int i = inlineRecords - 1; i >= 0; --i)
+        free.push_back(&first[i]);
+}
 
 MessageRecordPool::~MessageRecordPool() {
     for (std::size_t p = 0; p < pages.size(); ++p) {

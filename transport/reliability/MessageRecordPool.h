@@ -1,8 +1,10 @@
 // Records of one connection, taken from pages of 227 and given back, so that
-// the steady flow of messages does not touch the heap for records. A page's
-// records are made one at a time as they are first taken: a fresh link's
-// first message writes one record, not a whole page of them, and a link
-// that carries a few messages never touches most of its page.
+// the steady flow of messages does not touch the heap for records. The first
+// few records live in the pool itself, made with it: a fresh link's first
+// messages (a request and its answer) take no page, so they meet no heap
+// growth and no fresh memory. A page's records are made one at a time as
+// they are first taken, so a link that carries a few messages more never
+// touches most of its page.
 #pragma once
 
 #include "transport/reliability/MessageRecord.h"
@@ -16,6 +18,7 @@ namespace VNT {
 class MessageRecordPool {
 public:
     static constexpr int recordsPerPage = 227;
+    static constexpr int inlineRecords = 8;
 
     MessageRecordPool();
     ~MessageRecordPool();
@@ -30,6 +33,7 @@ public:
 
 private:
     struct Page;
+    MessageRecord first[inlineRecords];
     // Every page but the last holds recordsPerPage records; the last holds
     // madeInLastPage of them, the others are raw memory.
     std::vector<std::unique_ptr<Page>> pages;

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -125,12 +126,17 @@ struct RunStarter final : Listener<RunService, Heartbeat> {
         // The run pauses at the step that reaches the time asked for, however
         // many steps the run thread takes to catch up between two looks of
         // the waiting thread, so the game time reached never depends on load.
-        if (stopAt >= 0.0 && service->getRunState() == RS_RUNNING && service->getGameTime() >= stopAt)
+        // A stop asked for pauses it at the next heartbeat: a run thread whose
+        // steps take long takes the game's lock again right after each, and
+        // the waiting thread could wait for the lock through many of them.
+        if (service->getRunState() == RS_RUNNING &&
+            ((stopAt >= 0.0 && service->getGameTime() >= stopAt) || (stopAsked && stopAsked())))
             service->setRunState(RS_PAUSED);
     }
     std::atomic<bool> started{false};
     // Game time at which the run pauses; negative: never (a client's game).
     double stopAt = -1.0;
+    std::function<bool()> stopAsked;
 };
 
 // Starters left registered with a game whose step still ran when the bound
@@ -270,6 +276,7 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
     auto* starter = new RunStarter;
     if (!joining)
         starter->stopAt = options.seconds;
+    starter->stopAsked = options.exitRequested;
     struct Release {
         std::shared_ptr<DataModel> game;
         RunStarter* starter;

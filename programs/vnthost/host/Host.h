@@ -64,8 +64,9 @@ public:
         // should return within about that time (a window dispatches its
         // messages here).
         std::function<void()> idle;
-        // Asked in the same wait: true ends the game before its time (the
-        // player chose to exit), as if the time had passed.
+        // Asked in the same wait and by the run thread at each heartbeat
+        // (it pauses the game there): true ends the game before its time
+        // (the player chose to exit), as if the time had passed.
         std::function<bool()> exitRequested;
     };
 

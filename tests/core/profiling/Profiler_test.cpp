@@ -281,3 +281,22 @@ TEST(ProfilingDeathTest, WithoutTheSlotScopesRecordNothingAndSumsAreZero) {
         },
         testing::ExitedWithCode(0), "");
 }
+
+// A profiler that has recorded nothing reads zero over every window, as
+// its empty buckets did; the first sample is then counted like any other.
+TEST(Profiler, NothingRecordedReadsZeroUntilTheFirstSample) {
+    enable(true);
+    CodeProfiler code("Idle");
+    CountProfiler count("Idle count");
+    for (Profiler* profiler : {static_cast<Profiler*>(&code), static_cast<Profiler*>(&count)})
+        for (double window : {0.0, 0.01, 3.0, 1e9}) {
+            const Profiler::Stats stats = profiler->getStats(window);
+            EXPECT_EQ(stats.amount, 0) << profiler->getName() << " over " << window;
+            EXPECT_EQ(stats.time, 0) << profiler->getName() << " over " << window;
+            EXPECT_EQ(stats.entries, 0) << profiler->getName() << " over " << window;
+        }
+    code.add(0.5, 3, V3D::System::getTick());
+    const Profiler::Stats stats = closeAndSum(code);
+    EXPECT_EQ(stats.amount, 0.5);
+    EXPECT_EQ(stats.entries, 3);
+}

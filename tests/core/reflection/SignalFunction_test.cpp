@@ -80,6 +80,37 @@ TEST(SignalDescriptor, GenericHandlersGetValues) {
     EXPECT_EQ((std::vector<std::string>{"Name", "archivable"}), heard);
 }
 
+// A slot of its own that takes the values is owned by the handler list: it
+// hears each firing until it is disconnected, and goes then.
+TEST(SignalDescriptor, ValueSlotsGetValuesAndGoWhenDisconnected) {
+    struct Heard {
+        std::vector<std::string> names;
+        bool gone = false;
+    } heard;
+    class Listener : public ValueSlot {
+    public:
+        explicit Listener(Heard& heard) : heard(heard) {}
+        ~Listener() override { heard.gone = true; }
+        void execute(const std::vector<Value>& values) override {
+            heard.names.push_back(values.at(0).read<const PropertyDescriptor*>()->name.toString());
+        }
+
+    private:
+        Heard& heard;
+    };
+    auto instance = Creatable<Instance>::createInstance<Instance>();
+    const SignalDescriptor& changed = member(Instance::classDescriptor().signals, "Changed");
+    const Reflection::Connection connection = changed.connectValues(instance.get(), std::make_unique<Listener>(heard));
+    instance->setName("other");
+    instance->setArchivable(false);
+    EXPECT_FALSE(heard.gone);
+    connection.disconnect();
+    EXPECT_TRUE(heard.gone);
+    instance->setName("again");
+    EXPECT_EQ((std::vector<std::string>{"Name", "archivable"}), heard.names);
+    EXPECT_FALSE(changed.connectValues(nullptr, std::make_unique<Listener>(heard)).connected());
+}
+
 TEST(SignalDescriptor, TreeEventsReachReflectedSignals) {
     // Outlives the instances, whose last announcements reach it too.
     std::vector<std::string> heard;

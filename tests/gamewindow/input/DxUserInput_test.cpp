@@ -238,6 +238,25 @@ TEST_F(GameInput, KeysBecomeKeyEventsWithTheModifiersOfEachSide) {
     EXPECT_FALSE(input->isKeyDown('d'));
 }
 
+// Shift+F1 typed between two heartbeats: the F1 that went down while Shift
+// was held carries Shift, though Shift is up by the heartbeat.
+TEST_F(GameInput, AKeyCarriesTheModifiersHeldWhenItWentDown) {
+    focusGame();
+    scr.script().keyDown(VK_SHIFT).keyDown(VK_F1).keyUp(VK_F1).keyUp(VK_SHIFT);
+    rawKey(true, VK_CONTROL, 0x1D, true);
+    rawKey(false, VK_CONTROL, 0x1D, true);
+    scr.script().keyDown('2');
+    scr.run();
+    heartbeat();
+    const std::vector<Event> keys = keyEvents();
+    ASSERT_EQ(keys.size(), 7u);
+    EXPECT_EQ(keys[0], (Event{10, 304, 0x001, 0, 0, 0}));
+    EXPECT_EQ(keys[1], (Event{10, 282, 0x001, 0, 0, 0}));
+    EXPECT_EQ(keys[4], (Event{10, 305, 0x080, 0, 0, 0}));
+    EXPECT_EQ(keys[6], (Event{10, '2', 0, 0, 0, 0}));
+    EXPECT_TRUE(input->isKeyDown('2'));
+}
+
 TEST_F(GameInput, FocusAndMouseEventsCarryTheWindowSizeAndKeyEventsNone) {
     SetActiveWindow(other);
     SetFocus(other);

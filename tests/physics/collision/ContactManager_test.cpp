@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -348,6 +350,79 @@ TEST(ContactManager, OverlapQueryFindsEachTouchingPrimitiveOnce) {
     out.resize(0);
     s.cm()->getPrimitivesTouchingExtents(apart->getFastFuzzyExtents(), apart, out);
     EXPECT_EQ(out.size(), 0);
+}
+
+namespace {
+
+// What a query meets walking every cell of the box's range at each level:
+// each primitive once, where first met, if its box meets the query's.
+std::vector<Primitive*> walkEveryCell(SpatialHash& hash, const Extents& box) {
+    std::vector<Primitive*> met, found;
+    for (int level = 0; level < SpatialHash::kNumLevels; ++level) {
+        const CellBox r = SpatialHash::cellRange(box, level);
+        for (std::int32_t x = r.low[0]; x <= r.high[0]; ++x)
+            for (std::int32_t y = r.low[1]; y <= r.high[1]; ++y)
+                for (std::int32_t z = r.low[2]; z <= r.high[2]; ++z)
+                    hash.visitCell(level, x, y, z, [&](Primitive* q) {
+                        if (std::find(met.begin(), met.end(), q) != met.end())
+                            return;
+                        met.push_back(q);
+                        if (box.intersectsWithMargin(q->getFastFuzzyExtents(), 0.0f))
+                            found.push_back(q);
+                    });
+    }
+    return found;
+}
+
+}  // namespace
+
+// A query over a box of many cells walks only the occupied ones, found
+// through the nodes: it meets the same primitives in the same order as a
+// walk of every cell (callers such as the tunnel guard act on the first
+// they meet), over parts at every level, crowded cells and negative
+// coordinates.
+TEST(ContactManager, AQueryOverManyCellsMeetsWhatAWalkOfEveryCellMeets) {
+    Scene s;
+    s.add(V3D::Vector3(512, 1, 512), V3D::Vector3(0, -0.5f, 0), Geometry::BLOCK, true);
+    for (int i = 0; i < 40; ++i) {
+        const float f = static_cast<float>(i);
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-150 + 7.3f * f, 1 + 0.9f * float(i % 5), 40 - 3.1f * f));
+        s.add(V3D::Vector3(1, 1, 1), V3D::Vector3(-60 + 2.9f * f, 3, -70 + 3.7f * f), Geometry::BALL);
+    }
+    for (int i = 0; i < 12; ++i) {
+        const float f = static_cast<float>(i);
+        s.add(V3D::Vector3(400, 1, 1), V3D::Vector3(0, 6 + f, -100 + 17 * f));
+        s.add(V3D::Vector3(1, 1, 300), V3D::Vector3(-90 + 15 * f, 7 + f, 0));
+        s.add(V3D::Vector3(40, 40, 40), V3D::Vector3(-200 + 37 * f, 20, 150 - 29 * f));
+    }
+    for (int i = 0; i < 200; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(33, 12, -47));
+    const struct {
+        const char* name;
+        V3D::Vector3 low, high;
+    } boxes[] = {
+        {"a brick's box", V3D::Vector3(30, 10, -50), V3D::Vector3(36, 14, -44)},
+        {"a rod's box", V3D::Vector3(-200.5f, 5, -100.5f), V3D::Vector3(200.5f, 8, -99.5f)},
+        {"a turned rod swept", V3D::Vector3(-150, -2, -150), V3D::Vector3(150, 30, 150)},
+        {"the whole scene", V3D::Vector3(-300, -10, -300), V3D::Vector3(300, 60, 300)},
+        {"negative corner", V3D::Vector3(-260, -5, -260), V3D::Vector3(-20, 25, -20)},
+        {"empty sky", V3D::Vector3(-300, 200, -300), V3D::Vector3(300, 400, 300)},
+    };
+    SpatialHash& hash = *s.cm()->getSpatialHash();
+    for (const auto& b : boxes) {
+        const Extents box(b.low, b.high);
+        V3D::Array<Primitive*> out;
+        s.cm()->getPrimitivesTouchingExtents(box, nullptr, out);
+        const std::vector<Primitive*> expected = walkEveryCell(hash, box);
+        EXPECT_EQ(std::vector<Primitive*>(out.getCArray(), out.getCArray() + out.size()), expected) << b.name;
+        std::vector<CellKey> cells;
+        hash.rangeCells(box, cells);
+        std::int64_t range = 0;
+        for (int level = 0; level < SpatialHash::kNumLevels; ++level)
+            range += SpatialHash::cellRange(box, level).count();
+        if (range > SpatialHash::kDirectRangeCells)
+            EXPECT_LT(static_cast<std::int64_t>(cells.size()), range) << b.name << ": only occupied cells";
+    }
 }
 
 namespace {

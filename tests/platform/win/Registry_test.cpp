@@ -837,6 +837,27 @@ TEST_F(RegistryHardwareTest, WithoutProcessorInformationThereAreNoProcessorKeys)
               ERROR_FILE_NOT_FOUND);
 }
 
+// The description is read from its sources once, as the system describes
+// the machine once at its start; sources set anew are read anew.
+TEST_F(RegistryHardwareTest, TheDescriptionIsReadOncePerSources) {
+    const auto productName = [this] {
+        DWORD type;
+        Bytes data;
+        EXPECT_EQ(query(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\BIOS", "SystemProductName", type, data),
+                  ERROR_SUCCESS);
+        return data;
+    };
+    EXPECT_EQ(productName(), stringBytes("Test Machine 3000"));
+    writeFile(machine.path + "/dmi/product_name", "Renamed Machine\n");
+    EXPECT_EQ(productName(), stringBytes("Test Machine 3000")) << "read again before the sources were set";
+    RegistryHardwareSources sources;
+    sources.cpuinfo = machine.path + "/cpuinfo";
+    sources.cpuFolder = machine.path + "/cpu";
+    sources.dmiFolder = machine.path + "/dmi";
+    setRegistryHardwareSources(sources);
+    EXPECT_EQ(productName(), stringBytes("Renamed Machine"));
+}
+
 TEST(RegistryMachine, ThisMachineHasAKeyPerProcessor) {
     TempUserFolders folders;
     int processors = 0;

@@ -7,11 +7,11 @@
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/Vntui.h"
+#include "support/WindowList.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -36,20 +36,16 @@ using Process = testing_support::ChildProcess;
 
 // A window the program lists: handle, class, text, parent, rectangle on
 // the screen (left, top, right, bottom).
-struct Shown {
-    std::string hwnd, cls, text, parent;
-    unsigned long id = 0;
-    std::array<int, 4> rect{};
-};
+using Shown = testing_support::ListedWindow;
 
 // A screen point as vntui and the input take it.
-std::pair<int, int> centreOf(const std::array<int, 4>& r) { return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2}; }
+std::pair<int, int> centreOf(const int (&r)[4]) { return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2}; }
 
 // Where a world point shows in the game window through the camera the
 // bricks place saves: at (0, 5, 5), looking at (0, 0, -5), with the 60
 // degree vertical field of view of both renderers. Its right axis is
 // (1, 0, 0), its up axis (0, c, -s), it looks along (0, -s, -c).
-std::pair<int, int> shownByTheBricksCamera(const std::array<int, 4>& rect, double x, double y, double z) {
+std::pair<int, int> shownByTheBricksCamera(const int (&rect)[4], double x, double y, double z) {
     const double c = 0.894427180, s = 0.447213590;
     const double oy = y - 5.0, oz = z - 5.0;
     const double depth = -s * oy - c * oz;
@@ -102,28 +98,27 @@ protected:
     static bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
         return testing_support::waitUntil(done, seconds);
     }
+    // Insert > Object... (the class the settings name), Return in its
+    // dialog, then Ctrl+Z: the insert is undone and can be redone.
+    void insertThenUndo() {
+        const auto frame = find([](const Shown& w) { return w.cls == "MDICLIENT"; });
+        ASSERT_NE(frame, nullptr);
+        vntui({"post", frame->parent, "0x111", "32895", "0"});
+        ASSERT_TRUE(waitUntil([&] {
+            return find([](const Shown& w) { return w.cls == "#32770" && w.text == "Insert Object"; }) != nullptr;
+        }));
+        input.keys("Return");
+        ASSERT_TRUE(commandShows("57643", "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n"));
+        input.keys("ctrl+z");
+        EXPECT_TRUE(commandShows("57644", "enabled 1 checked 0 text \"&Redo Insert Object\\tCtrl+Y\"\n"));
+    }
+
     // Waits until the command's state line is the one given.
     bool commandShows(const std::string& id, const std::string& state) {
         return waitUntil([&] { return vntui({"command-ui", id}) == state; });
     }
 
-    std::vector<Shown> windows() {
-        std::vector<Shown> found;
-        std::istringstream lines(vntui({"windows"}));
-        const std::regex line(
-            R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=(\d+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) .* parent=(0x[0-9a-f]+))re");
-        for (std::string text; std::getline(lines, text);) {
-            std::smatch m;
-            if (std::regex_match(text, m, line))
-                found.push_back(Shown{m[1],
-                                      m[2],
-                                      m[3],
-                                      m[9],
-                                      std::stoul(m[4]),
-                                      {std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8])}});
-        }
-        return found;
-    }
+    std::vector<Shown> windows() { return testing_support::parseWindowList(vntui({"windows"})); }
     // The first window that passes the test, as listed now; null when none.
     std::unique_ptr<Shown> find(const std::function<bool(const Shown&)>& wanted) {
         for (const Shown& w : windows())
@@ -291,16 +286,9 @@ TEST_F(BuilderPlace, ResetKeepsTheExplorerTheEditorsAndAnUndoableFirstEdit) {
 
     // Insert > Object... with Part chosen, then Ctrl+Z.
     ASSERT_TRUE(clickThePlacesTab());
-    const auto frame = find([](const Shown& w) { return w.cls == "MDICLIENT"; });
-    ASSERT_NE(frame, nullptr);
-    vntui({"post", frame->parent, "0x111", "32895", "0"});
-    ASSERT_TRUE(waitUntil([&] {
-        return find([](const Shown& w) { return w.cls == "#32770" && w.text == "Insert Object"; }) != nullptr;
-    }));
-    input.keys("Return");
-    ASSERT_TRUE(commandShows("57643", "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n"));
-    input.keys("ctrl+z");
-    EXPECT_TRUE(commandShows("57644", "enabled 1 checked 0 text \"&Redo Insert Object\\tCtrl+Y\"\n"));
+    insertThenUndo();
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(commandShows("57643", "enabled 0 checked 0 text \"&Undo \\tCtrl+Z\"\n"));
     EXPECT_EQ(explorerOrder(), order);
 }
@@ -311,16 +299,7 @@ TEST_F(BuilderStudio, ANewPlaceUndoesItsFirstInsert) {
     std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
         << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertObject]\n\"ClassName\"=\"Part\"\n";
     ASSERT_TRUE(startStudio({})) << err();
-    const auto frame = find([](const Shown& w) { return w.cls == "MDICLIENT"; });
-    ASSERT_NE(frame, nullptr);
-    vntui({"post", frame->parent, "0x111", "32895", "0"});
-    ASSERT_TRUE(waitUntil([&] {
-        return find([](const Shown& w) { return w.cls == "#32770" && w.text == "Insert Object"; }) != nullptr;
-    }));
-    input.keys("Return");
-    ASSERT_TRUE(commandShows("57643", "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n"));
-    input.keys("ctrl+z");
-    EXPECT_TRUE(commandShows("57644", "enabled 1 checked 0 text \"&Redo Insert Object\\tCtrl+Y\"\n"));
+    insertThenUndo();
 }
 
 // A dump an earlier run left, and no server: the studio starts with no

@@ -9,6 +9,7 @@
 #include "support/TempFolder.h"
 #include "support/UnusedPort.h"
 #include "support/Vntui.h"
+#include "support/WindowList.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,7 @@ using testing_support::TempFolder;
 
 using Process = testing_support::ChildProcess;
 
-struct Window {
-    std::string hwnd, cls, text, parent;
-    unsigned long id;
-    int rect[4];
-};
+using Window = testing_support::ListedWindow;
 
 using Vec = std::array<double, 3>;
 
@@ -136,21 +133,7 @@ protected:
         const vntui::Outcome listing = testing_support::callVntui({"windows"}, home.path);
         if (listing.status != 0)
             return {};
-        std::vector<Window> found;
-        std::istringstream lines(listing.out);
-        const std::regex line(
-            R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=(\d+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) .* parent=(0x[0-9a-f]+))re");
-        for (std::string text; std::getline(lines, text);) {
-            std::smatch m;
-            if (std::regex_match(text, m, line))
-                found.push_back(Window{m[1],
-                                       m[2],
-                                       m[3],
-                                       m[9],
-                                       std::stoul(m[4]),
-                                       {std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8])}});
-        }
-        return found;
+        return testing_support::parseWindowList(listing.out);
     }
 
     static bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
@@ -2611,14 +2594,11 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
 
     // Typed at the end, then Ctrl+S in the editor: the place is saved with
     // the typed text, once, and the caret stays where the typing left it.
-    // Sent as the channel's messages: typed through the X server on a
-    // loaded display, keys reach the editor out of order and some are lost
-    // (a fault still open in the keyboard's path into the editor's plug).
     for (const char* key : {"ctrl+end", "space", "minus", "minus", "space", "e", "d", "i", "t", "e", "d"})
-        vntui({"message-key", key});
+        vntui({"key", key});
     vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "57603"}).rfind("enabled 1 ", 0), 0u);
-    vntui({"message-key", "ctrl+s"});
+    vntui({"key", "ctrl+s"});
     EXPECT_TRUE(waitUntil([&] { return readBytes(place).find("-- edited") != std::string::npos; }))
         << readBytes(place).substr(0, 2000);
     const std::string saved = readBytes(place);

@@ -190,6 +190,35 @@ TEST_F(ScriptEditorTest, CommitOnFocusLossOnceAndOnlyWhenChanged) {
     EXPECT_EQ(changes.count, 1);
 }
 
+// The Source change a commit makes reaches the editor a moment later:
+// what was typed meanwhile stays, modified, and the next commit writes it.
+TEST_F(ScriptEditorTest, TypingGoesOnWhileACommitComesBack) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    auto& c = editor->GetCtrl();
+    c.GotoPos(c.GetLength());
+    type(editor, " --");
+    editor->commitText();
+    type(editor, " edited");
+    uitest::Screen::pump();
+    EXPECT_EQ(source(), "print(\"hi\") --");
+    EXPECT_EQ(c.GetWholeText(), "print(\"hi\") -- edited");
+    EXPECT_EQ(c.GetCurrentPos(), c.GetLength());
+    EXPECT_TRUE(c.GetModify());
+    win::SetFocus(frameWnd);
+    uitest::Screen::pump();
+    EXPECT_EQ(source(), "print(\"hi\") -- edited");
+    EXPECT_FALSE(c.GetModify());
+    // A change from elsewhere still replaces what was typed and not written.
+    type(editor, "x");
+    {
+        DataModel::Lock lock(game);
+        hello->setSource("print(\"hi\") --");
+    }
+    uitest::Screen::pump();
+    EXPECT_EQ(c.GetWholeText(), "print(\"hi\") --");
+}
+
 TEST_F(ScriptEditorTest, OutsideChangesReloadRenameAndClose) {
     CScriptEditor* a = open(hello);
     ASSERT_TRUE(a);

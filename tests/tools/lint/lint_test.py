@@ -223,6 +223,15 @@ class NearestSource(unittest.TestCase):
             with self.subTest(what):
                 self.assertEqual(lint.nearest_source(header, sources), expected)
 
+    def test_of_sources_as_near_the_one_whose_command_finds_its_includes(self):
+        # A test helper header takes the flags of a test whose command finds
+        # the headers it includes, not those of a test of another library.
+        sources = ["tests/glv3dcpp/FontFile_test.cpp", "tests/transport/Link_test.cpp"]
+        found = {"tests/glv3dcpp/FontFile_test.cpp": 0, "tests/transport/Link_test.cpp": 2}
+        self.assertEqual(lint.nearest_source("tests/fuzz/LinkFuzzing.h", sources, found.get),
+                         "tests/transport/Link_test.cpp")
+        self.assertEqual(lint.nearest_source("tests/fuzz/LinkFuzzing.h", sources), "tests/glv3dcpp/FontFile_test.cpp")
+
 
 MOVED = """#include <string>
 #include <utility>

@@ -692,6 +692,45 @@ TEST(DatagramLink, PeerThatFloodsSplitReassemblyIsDropped) {
     EXPECT_TRUE(link.IsDead());
 }
 
+// A split message comes out whole whatever order its fragments arrive in
+// (the first one first or not, some repeated, one longer than the first),
+// and once it is out nothing of it is held.
+TEST(DatagramLink, SplitMessageIsWholeInAnyArrivalOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> order;  // split indices as they arrive
+        std::size_t lastBytes;             // the last fragment's length (the others 100)
+    };
+    for (const Case& c : {Case{"in order", {0, 1, 2, 3}, 40}, Case{"reversed", {3, 2, 1, 0}, 40},
+                          Case{"one overtaken", {0, 2, 1, 3}, 40}, Case{"first late", {1, 0, 2, 3}, 40},
+                          Case{"repeats", {0, 0, 2, 1, 2, 3}, 40}, Case{"last longer", {0, 1, 2, 3}, 180},
+                          Case{"last longer ahead", {0, 3, 1, 2}, 180}}) {
+        DatagramLink link;
+        std::vector<Bytes> pieces;
+        Bytes whole;
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            pieces.push_back(payload(i == 3 ? c.lastBytes : 100, 40 + i));
+            whole.insert(whole.end(), pieces.back().begin(), pieces.back().end());
+        }
+        std::uint32_t number = 0;
+        for (std::uint32_t index : c.order) {
+            Block b;
+            b.number = number++;
+            b.reliability = ReliableOrdered;
+            b.split = true;
+            b.splitId = 9;
+            b.splitIndex = index;
+            b.splitCount = 4;
+            b.data = pieces[index];
+            ASSERT_TRUE(deliver(link, datagram({b}), 2000000 + number)) << c.name;
+        }
+        EXPECT_EQ(drain(link), std::vector<Bytes>{whole}) << c.name;
+        EXPECT_EQ(link.HeldBytes(), 0u) << c.name;
+        EXPECT_EQ(link.GetStatistics().splitFragmentsWaiting, 0u) << c.name;
+        EXPECT_FALSE(link.IsDead()) << c.name;
+    }
+}
+
 TEST(DatagramLink, FragmentsThatDisagreeWithTheirMessageAreDiscarded) {
     DatagramLink link;
     Block first;
@@ -1031,6 +1070,63 @@ TEST(DatagramLink, AMessageAfterEverythingWasAcknowledgedLeavesAtOnce) {
             EXPECT_EQ(capture.datagrams.size(), 102u) << c.name;
         }
     }
+}
+
+// A link that has only acknowledged what its peer sent (many passes close
+// together, each with an acknowledgement) answers at once: acknowledgements
+// take none of the send credit its own next message needs.
+TEST(DatagramLink, AnAnswerAfterManyAcknowledgementsLeavesAtOnce) {
+    DatagramLink link;
+    Capture capture;
+    link.SetDatagramSink(&capture);
+    std::uint64_t t = 9000000;
+    for (std::uint32_t i = 0; i < 150; ++i, t += 10) {
+        Block b;
+        b.number = i;
+        ASSERT_TRUE(deliver(link, datagram({b}), t));
+        link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
+        ASSERT_EQ(capture.datagrams.size(), i + 1) << "each pass acknowledges";
+    }
+    EXPECT_EQ(drain(link).size(), 150u);
+    send(link, payload(21, 7), ReliableOrdered, 0, t);
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
+    ASSERT_EQ(capture.datagrams.size(), 151u);
+    EXPECT_GT(capture.datagrams.back().size(), 21u) << "the answer went out";
+}
+
+// When the link next has something to send of its own, if no datagram
+// arrives before: nothing at all, at once, or at its resend or a delayed
+// datagram's time.
+TEST(DatagramLink, NextUpdateTimeSaysWhenTheLinkHasSomethingToSend) {
+    DatagramLink link;
+    Capture capture;
+    link.SetDatagramSink(&capture);
+    const auto update = [&](std::uint64_t at) { link.Update(win::INVALID_SOCKET, addressB, mtu, at, 0, noPlugins); };
+    std::uint64_t t = 9000000;
+    EXPECT_EQ(link.NextUpdateTime(), UINT64_MAX) << "a fresh link";
+    ASSERT_TRUE(send(link, payload(64, 1), Reliable, 0, t));
+    EXPECT_EQ(link.NextUpdateTime(), 0u) << "a message on an idle link";
+    update(t);
+    ASSERT_EQ(capture.datagrams.size(), 1u);
+    const std::uint64_t resend = link.NextUpdateTime();
+    EXPECT_GT(resend, t + 30000) << "its resend";
+    EXPECT_LT(resend, t + DatagramLink::defaultTimeoutMs * 1000);
+    update(resend - 1);
+    EXPECT_EQ(capture.datagrams.size(), 1u);
+    update(resend);
+    EXPECT_EQ(capture.datagrams.size(), 2u) << "resent when due";
+    t = resend;
+    ASSERT_TRUE(deliver(link, acknowledgementEchoing(0, std::uint32_t(t / 1000)), t + 1));
+    EXPECT_EQ(link.NextUpdateTime(), UINT64_MAX) << "everything acknowledged";
+    Block b;
+    ASSERT_TRUE(deliver(link, datagram({b}), t + 2));
+    EXPECT_EQ(link.NextUpdateTime(), 0u) << "an acknowledgement owed";
+    update(t + 2);
+    EXPECT_EQ(link.NextUpdateTime(), UINT64_MAX);
+    link.SimulateNetwork(0, 5, 0, 0);
+    ASSERT_TRUE(send(link, payload(64, 2), Unreliable, 0, t + 3));
+    update(t + 3);
+    EXPECT_EQ(link.NextUpdateTime(), t + 3 + 5000 + 1) << "a delayed datagram";
 }
 
 namespace {

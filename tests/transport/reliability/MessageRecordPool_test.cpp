@@ -14,7 +14,7 @@ namespace {
 bool isInitial(const MessageRecord& r) {
     return r.messageNumber == MessageRecord::unassignedNumber && !r.numberAssigned && r.datagramNumber == 0 &&
            r.splitCount == 0 && r.creationTime == 0 && r.nextActionTime == 0 && r.firstSendTime == 0 &&
-           r.dataBits == 0 && !r.data;
+           r.dataBits == 0 && !r.data && !r.whole && !r.piece;
 }
 
 // Records are made as they are first taken: across several pages every
@@ -32,6 +32,10 @@ TEST(MessageRecordPool, RecordsAcrossPagesAreDistinctAndInitial) {
         r->dataBits = 64;
         r->data.reset(new std::uint8_t[8]);
         std::memset(r->data.get(), i & 0xFF, 8);
+        if (i % 2) {  // a fragment's share of its message's block
+            r->whole.reset(new std::uint8_t[4], std::default_delete<std::uint8_t[]>());
+            r->piece = r->whole.get();
+        }
         taken.push_back(r);
         distinct.insert(r);
     }

@@ -266,3 +266,36 @@ TEST(Host, TheWallClockBoundCoversThePlaceScriptsFirstRun) {
     DataModel::close(run.game, true);
     EXPECT_TRUE(runThreadStopped());
 }
+
+// A stop asked for pauses the game at the run thread's next heartbeat: the
+// host need not take the game's lock first, which a run thread whose steps
+// take long takes again right after each (here every running heartbeat
+// holds the game a while, as a heavy step does). The stop is asked at the
+// first heartbeat of the running game; no later heartbeat finds it running.
+TEST(Host, AStopPausesTheGameAtTheNextHeartbeat) {
+    TempFolder folder;
+    writeFile(folder.path + "/place.vntl", kPlace);
+    struct StopWhenRunning : Listener<RunService, Heartbeat> {
+        void onEvent(RunService* service, const Heartbeat&) override {
+            if (service->getRunState() != RS_RUNNING)
+                return;
+            if (stop)
+                ++runningAfterStop;
+            stop = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> runningAfterStop{0};
+    } watch;
+    Host::Options options;
+    options.place = folder.path + "/place.vntl";
+    options.seconds = 600.0;
+    options.exitRequested = [&watch] { return watch.stop.load(); };
+    options.onCreated = [&](DataModel& game) {
+        game.getRunService()->Notifier<RunService, Heartbeat>::addListener(&watch);
+    };
+    std::ostringstream out, err;
+    EXPECT_EQ(Host::Finished, Host(options).run(out, err)) << err.str();
+    EXPECT_TRUE(watch.stop);
+    EXPECT_EQ(0, watch.runningAfterStop) << out.str();
+}
