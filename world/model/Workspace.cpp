@@ -152,7 +152,7 @@ float Workspace::step(float dt, const StepRegions& regions) {
 // A frame without physics: parts waiting to enter the world enter as they
 // would at a step (the studio's edit mode shows and picks them).
 void Workspace::assemble() {
-    getWorld()->admitForStep();
+    getWorld()->admitForStep(false);
     getWorld()->assemble();
 }
 
