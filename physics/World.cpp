@@ -133,6 +133,7 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     const FlushDenormals floatMode;
     Profiling::CodeProfilerScope worldStep(*profilingWorldStep);
     stepRegions = regions;
+    awakeBound = true;
     admitForStep();
     const double start = wallClock();
     const int numSteps = kernelStepsIn(dt);
@@ -307,8 +308,7 @@ void World::chargeMoves(std::int64_t charge) {
     crowding = static_cast<std::int32_t>(std::min(most, crowding + charge));
 }
 
-void World::admitForStep(bool stepping) {
-    awakeBound = stepping;
+void World::admitForStep() {
     awakeBase = sleepStage->getNumAwake();
     crowding = movesCharge;
     movesCharge = 0;

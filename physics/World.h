@@ -87,13 +87,14 @@ public:
     // cell's bound, so their charges alone let any number in); the rest wait
     // as above. A place of that many parts still enters in one step.
     static constexpr std::int32_t kEntriesPerStep = 1 << 15;
-    // While the world steps, parts also wait while its awake assemblies and
+    // Once the world steps, parts also wait while its awake assemblies and
     // the parts entered but not yet assembled number kAwakeForEntry: each
     // awake assembly costs its share of every step, so a script that makes
     // loose parts without end would otherwise slow every later step without
     // bound. They enter, in the order they came, as awake assemblies fall
-    // asleep, are anchored or leave. Between frames that do not step (the
-    // studio's edit mode) only the bounds above hold.
+    // asleep, are anchored or leave. Before the first step and after the
+    // game stops (the studio's edit mode) only the bounds above hold (see
+    // setAwakeBound).
     static constexpr std::int32_t kAwakeForEntry = 1 << 15;
     void insertPrimitive(Primitive* p);
     // Takes a primitive out of the world, or out of the waiting ones.
@@ -102,10 +103,12 @@ public:
     // Enters a waiting primitive now (nothing for any other).
     void admit(Primitive* p);
     // Starts a step's budget and enters waiting primitives within it: step()
-    // does so first; a frame that does not step the physics calls it with
-    // stepping false, which lifts the awake bound (kAwakeForEntry) until the
-    // next step.
-    void admitForStep(bool stepping = true);
+    // does so first; a frame that does not step the physics calls it.
+    void admitForStep();
+    // Whether parts wait for the awake bound (kAwakeForEntry): step() turns
+    // it on; the game's stop turns it off, so a paused game still holds
+    // them and the studio's edit mode does not.
+    void setAwakeBound(bool on) { awakeBound = on; }
     std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
     // The contacts charged to the budget of the last step: its entries'
     // and its moves', and those of the moves of the step before.
@@ -251,7 +254,7 @@ private:
     std::int32_t movesCharge = 0;
     std::int32_t entered = 0;
     std::int32_t entriesPerStep = kEntriesPerStep;
-    // The awake bound: whether it holds (the last frame stepped), the awake
+    // The awake bound: whether it holds (see setAwakeBound), the awake
     // assemblies when last counted and the primitives entered since the
     // last assembly.
     bool awakeBound = false;

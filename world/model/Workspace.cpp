@@ -152,7 +152,7 @@ float Workspace::step(float dt, const StepRegions& regions) {
 // A frame without physics: parts waiting to enter the world enter as they
 // would at a step (the studio's edit mode shows and picks them).
 void Workspace::assemble() {
-    getWorld()->admitForStep(false);
+    getWorld()->admitForStep();
     getWorld()->assemble();
 }
 
@@ -355,6 +355,7 @@ void Workspace::onRunPaused() {
 void Workspace::onRunStopped() {
     onRunPaused();
     getWorld()->setStepCounter(0);
+    getWorld()->setAwakeBound(false);
 }
 
 void Workspace::makeJoints(const std::shared_ptr<const Instances>& instances) {
