@@ -308,8 +308,7 @@ std::int64_t SpatialHash::rangeCells(const Extents& box, std::vector<CellKey>& o
     return looked + static_cast<std::int64_t>(out.size());
 }
 
-std::int64_t SpatialHash::occupiedBelow(const CellNode* node, const CellBox* ranges,
-                                        std::vector<CellKey>& out) const {
+std::int64_t SpatialHash::occupiedBelow(const CellNode* node, const CellBox* ranges, std::vector<CellKey>& out) const {
     std::int64_t walked = 1;
     const int level = node->level;
     if (node->count > 0 && ranges[level].contains(node->x, node->y, node->z))
