@@ -372,6 +372,12 @@ void World::insertJoint(Joint* j) {
     if (j->linksTwoPrimitives()) {
         if (Edge* existing = Primitive::getJoint(j->primitive0, j->primitive1))
             raise(AutoDestroy{existing});
+        // A part joined to one in the world (a hat on a head, a tool in a
+        // hand) enters with it rather than hang apart until its turn.
+        if (j->primitive1->world == this)
+            admit(j->primitive0);
+        else if (j->primitive0->world == this)
+            admit(j->primitive1);
     }
     head->onEdgeAdded(j);
     ++numJoints;

@@ -136,6 +136,8 @@ public:
     void wakeAssembly(Primitive* p, bool propagate);
     void notifyTouch(Primitive* a, Primitive* b);
 
+    // A joint between a waiting part and one in this world enters the
+    // waiting one at once.
     void insertJoint(Joint* j);
     void removeJoint(Joint* j);
     void onJointPrimitiveRemoving(Joint* j);

@@ -451,23 +451,35 @@ TEST(World, ContactsMadeByMovesAreChargedToTheEntryBudget) {
     }
 }
 
-// Joining a waiting part enters it at once (its joints need its contacts);
-// removing one takes it out of the queue for good.
+// Joining a waiting part enters it at once (its joints need its contacts),
+// and so does a joint to a part in the world (a hat on a head); a joint
+// between two waiting parts leaves them in the queue. Removing one takes it
+// out of the queue for good.
 TEST(World, AWaitingPartEntersWhenJoinedAndLeavesWhenRemoved) {
     test::Scene s;
     crowdOfRods(s);
     const int n = static_cast<int>(s.parts.size()) - 1;
     Primitive* joined = s.parts.back().get();
     Primitive* removed = s.parts[s.parts.size() - 2].get();
-    ASSERT_TRUE(s.world.isWaiting(joined) && s.world.isWaiting(removed));
+    Primitive* welded = s.parts[s.parts.size() - 3].get();
+    Primitive* weldedToWaiting = s.parts[s.parts.size() - 4].get();
+    Primitive* otherWaiting = s.parts[s.parts.size() - 5].get();
+    Primitive* inWorld = s.parts[1].get();
+    ASSERT_TRUE(s.world.isWaiting(joined) && s.world.isWaiting(removed) && s.world.isWaiting(welded) &&
+                s.world.isWaiting(weldedToWaiting) && s.world.isWaiting(otherWaiting));
+    ASSERT_EQ(inWorld->getWorld(), &s.world);
     const int waiting = s.world.getNumWaiting();
     s.world.joinToTouching(joined);
     EXPECT_EQ(joined->getWorld(), &s.world);
     EXPECT_FALSE(s.world.isWaiting(joined));
     EXPECT_GT(joined->getNumContacts(), 0);
+    s.join(Joint::WELD_JOINT, weldedToWaiting, otherWaiting);
+    EXPECT_TRUE(s.world.isWaiting(weldedToWaiting)) << "a joint between two waiting parts";
+    s.join(Joint::WELD_JOINT, inWorld, welded);
+    EXPECT_EQ(welded->getWorld(), &s.world) << "a joint to a part in the world";
     s.world.removePrimitive(removed);
     EXPECT_FALSE(s.world.isWaiting(removed));
-    EXPECT_EQ(s.world.getNumWaiting(), waiting - 2);
+    EXPECT_EQ(s.world.getNumWaiting(), waiting - 3);
     for (int step = 0; step < 200 && s.world.getNumWaiting() > 0; ++step)
         s.kernelStep();
     EXPECT_EQ(s.world.getNumWaiting(), 0);
