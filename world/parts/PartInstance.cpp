@@ -302,6 +302,11 @@ void PartInstance::makeJoints() {
 
 float PartInstance::getMass() const { return primitive.getBody()->getMass(); }
 
+void PartInstance::enterWorldNow() {
+    if (world)
+        world->admit(&primitive);
+}
+
 void PartInstance::moveOutOfOverlap() {
     World* w = world;
     if (!w)
