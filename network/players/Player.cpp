@@ -263,12 +263,6 @@ void Player::LoadCharacter(bool inGame) {
 
     setCharacter(model.get());
     model->setParent(workspace);
-    // In before it is placed: a part still waiting to enter overlaps
-    // nothing, and the player would stand frozen behind the crowd.
-    std::vector<std::shared_ptr<PartInstance>> parts;
-    collectParts(model.get(), parts);
-    for (const auto& part : parts)
-        part->enterWorldNow();
     LoadCharacterAppearance(!inGame);
     if (SpawnerService* spawner = ServiceProvider::find<SpawnerService>(this))
         spawner->SpawnPlayer(model, this);

@@ -95,7 +95,7 @@ public:
     // on or above the ground; only inside a world.
     void moveOutOfOverlap();
     // Enters a part that waits to enter its world (World::kAwakeForEntry)
-    // at once: a character must not wait behind a crowd of loose parts.
+    // at once, as a move that places it clear of others needs.
     void enterWorldNow();
 
     // Shape, form factor and size.
