@@ -2917,10 +2917,6 @@ TEST_F(VantorWebPages, AScriptsHtmlWindowBindsAnInputToAPartsProperty) {
     exec(load);
     std::string page;
     const auto loaded = [&] { return !(page = webViewWith("title=\"Bind Page\"")).empty(); };
-    // The server answers one connection at a time: a load that could not
-    // reach it (the window then shows the offline page) is asked again once.
-    if (!waitUntil(loaded, 60))
-        exec(load);
     ASSERT_TRUE(waitUntil(loaded)) << vntui({"web"});
     const std::string speed = "document.getElementById('speed').value";
     ASSERT_TRUE(waitUntil([&] {
@@ -2967,13 +2963,6 @@ TEST_F(VantorWebPages, ReportAbuseOpensTheChatReportPageOnceTheGameHasAnAbuseAdd
     vntui({"command", "32834"});
     std::string toolbox;
     const auto loaded = [&] { return !(toolbox = webViewWith(pages.url("/IDE/ClientToolbox.aspx"))).empty(); };
-    // The server answers one connection at a time: a first load that never
-    // reached it is asked again once.
-    if (!waitUntil(loaded, 60)) {
-        const std::string line = vntui({"web"});
-        if (line.rfind("web ", 0) == 0)
-            vntui({"web-eval", line.substr(4, line.find(' ', 4) - 4), "location.reload(); 1"});
-    }
     ASSERT_TRUE(waitUntil(loaded, 60)) << vntui({"web"});
     vntui({"web-eval", toolbox,
            "external.ExecScript(\"game:GetService('Players'):SetAbuseReportUrl('" +
