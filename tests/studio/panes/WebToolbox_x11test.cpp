@@ -179,6 +179,16 @@ TEST_F(WebToolboxProgram, TheViewsToolboxSitsBesideTheGameWindow) {
     ASSERT_TRUE(waitUntil([&] { return !windowRect("\"Toolbox\" id=1043 ", toolbox); })) << vntui({"windows"});
     ASSERT_TRUE(windowRect("\"Vantor\" id=1 ", shrunk));
     EXPECT_EQ(shrunk[2] - shrunk[0], game[2] - game[0]);
+
+    // Insert > Tool with the toolbox hidden makes it and shows the category
+    // in one command: two loads back to back into a new view.
+    vntui({"command", "32780"});
+    EXPECT_TRUE(waitUntil([&] { return windowRect("\"Toolbox\" id=1043 ", toolbox); })) << vntui({"windows"});
+    EXPECT_TRUE(waitUntil([&] {
+        return !webViewWith("uri=\"" + pages.url("/IDE/ClientToolbox.aspx?Category=9") + "\" title=\"Toolbox\"")
+                    .empty();
+    })) << vntui({"web"})
+        << served();
 }
 
 // The start page's address box: an address typed and entered is loaded.
