@@ -1667,13 +1667,21 @@ TEST_F(VantorProgram, TheWebEnginesProcessesStartWithNoSignalBlocked) {
             closedir(proc);
         return !engine.empty();
     })) << err();
-    for (const pid_t pid : engine) {
+    // Neither close signal is blocked in any of them. A process blocks every
+    // signal for a moment while it makes a thread, so the mask is read
+    // until that moment has passed; a block it inherited stays.
+    const auto closeSignalsBlocked = [](pid_t pid) {
         const std::string status = readBytes("/proc/" + std::to_string(pid) + "/status");
         std::smatch blocked;
-        ASSERT_TRUE(std::regex_search(status, blocked, std::regex("SigBlk:\\s*([0-9a-f]+)"))) << status;
+        if (!std::regex_search(status, blocked, std::regex("SigBlk:\\s*([0-9a-f]+)")))
+            return false;  // gone
         const unsigned long long mask = std::stoull(blocked[1], nullptr, 16);
-        EXPECT_EQ(mask & ((1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1))), 0u) << "process " << pid;
-    }
+        return (mask & ((1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)))) != 0;
+    };
+    for (const pid_t pid : engine)
+        EXPECT_TRUE(waitUntil([&] { return !closeSignalsBlocked(pid); }))
+            << "process " << pid << "\n"
+            << readBytes("/proc/" + std::to_string(pid) + "/status");
     vantor->signal(SIGTERM);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
