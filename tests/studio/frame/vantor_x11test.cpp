@@ -2653,20 +2653,21 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     vntui({"key", "ctrl+home"});
     vntui({"key", "ctrl+f"});
     waitForWindow([](const Window& w) { return w.cls == "#32770"; });
+    // Keys reach the program through the X server after vntui returns:
+    // what they do is waited for, not read once.
+    const auto selection = [&](const std::string& range) {
+        return waitUntil(
+            [&] { return (shown = vntui({"editor"})).find("selection " + range + "\n") != std::string::npos; });
+    };
     for (const char* key : {"h", "i", "enter"})
         vntui({"key", key});
-    settle();
-    shown = vntui({"editor"});
-    EXPECT_NE(shown.find("selection 7 9\n"), std::string::npos) << shown;
+    EXPECT_TRUE(selection("7 9")) << shown;
     vntui({"key", "escape"});
     settle();
     vntui({"key", "ctrl+home"});
-    settle();
-    EXPECT_NE(vntui({"editor"}).find("selection 0 0\n"), std::string::npos);
+    EXPECT_TRUE(selection("0 0")) << shown;
     vntui({"key", "f3"});
-    settle();
-    shown = vntui({"editor"});
-    EXPECT_NE(shown.find("selection 7 9\n"), std::string::npos) << shown;
+    EXPECT_TRUE(selection("7 9")) << shown;
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
