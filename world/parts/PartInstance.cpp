@@ -311,7 +311,7 @@ void PartInstance::moveOutOfOverlap() {
     World* w = world;
     if (!w)
         return;
-    w->admit(&primitive);
+    enterWorldNow();
     const V3D::Vector3 moved = liftClear({&primitive}, V3D::Vector3(), w->getContactManager());
     if (moved != V3D::Vector3()) {
         frameChanged();
