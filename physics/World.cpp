@@ -95,10 +95,7 @@ bool World::isAssemblyRoot(const Primitive* p) const {
 
 void World::collectAwakePrimitives(V3D::Array<Primitive*>& out) {
     out.resize(0, false);
-    std::size_t awakeAssemblies = 0;
-    for (int s = SleepStage::WOKEN_SPREADING; s <= SleepStage::AWAKE; ++s)
-        awakeAssemblies += sleepStage->getAssemblies(s).size();
-    if (awakeAssemblies * 4 >= static_cast<std::size_t>(primitives.size())) {
+    if (sleepStage->getNumAwake() * 4 >= primitives.size()) {
         // Most of the world is awake: the plain scan is the cheaper one.
         for (int i = 0; i < primitives.size(); ++i)
             if (isAwake(primitives[i]))
@@ -136,6 +133,7 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     const FlushDenormals floatMode;
     Profiling::CodeProfilerScope worldStep(*profilingWorldStep);
     stepRegions = regions;
+    awakeBound = true;
     admitForStep();
     const double start = wallClock();
     const int numSteps = kernelStepsIn(dt);
@@ -144,6 +142,7 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     {
         Profiling::CodeProfilerScope scope(*profilingAssemblyStep);
         getClumpStage()->assemblyStep();
+        countAwake();
     }
 
     {
@@ -245,7 +244,15 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     return static_cast<float>(numSteps) * kWorldStepDt;
 }
 
-void World::assemble() { getTreeStage()->update(); }
+void World::assemble() {
+    getTreeStage()->update();
+    countAwake();
+}
+
+void World::countAwake() {
+    awakeBase = sleepStage->getNumAwake();
+    unassembled = 0;
+}
 
 // Below the floor of the world, or with a position or velocity that is no
 // longer a number (a huge velocity runs the position off to infinity; a
@@ -283,6 +290,7 @@ void World::enter(Primitive* p) {
     contactManager->insertPrimitive(p);
     crowding += std::max(0, numContacts - contactsBefore - kContactAllowance);
     ++entered;
+    ++unassembled;
 }
 
 void World::admit(Primitive* p) {
@@ -301,6 +309,7 @@ void World::chargeMoves(std::int64_t charge) {
 }
 
 void World::admitForStep() {
+    awakeBase = sleepStage->getNumAwake();
     crowding = movesCharge;
     movesCharge = 0;
     entered = 0;
@@ -363,6 +372,12 @@ void World::insertJoint(Joint* j) {
     if (j->linksTwoPrimitives()) {
         if (Edge* existing = Primitive::getJoint(j->primitive0, j->primitive1))
             raise(AutoDestroy{existing});
+        // A part joined to one in the world (a hat on a head, a tool in a
+        // hand) enters with it rather than hang apart until its turn.
+        if (j->primitive1->world == this)
+            admit(j->primitive0);
+        else if (j->primitive0->world == this)
+            admit(j->primitive1);
     }
     head->onEdgeAdded(j);
     ++numJoints;

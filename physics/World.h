@@ -87,6 +87,15 @@ public:
     // cell's bound, so their charges alone let any number in); the rest wait
     // as above. A place of that many parts still enters in one step.
     static constexpr std::int32_t kEntriesPerStep = 1 << 15;
+    // Once the world steps, parts also wait while its awake assemblies and
+    // the parts entered but not yet assembled number kAwakeForEntry: each
+    // awake assembly costs its share of every step, so a script that makes
+    // loose parts without end would otherwise slow every later step without
+    // bound. They enter, in the order they came, as awake assemblies fall
+    // asleep, are anchored or leave. Before the first step and after the
+    // game stops (the studio's edit mode) only the bounds above hold (see
+    // setAwakeBound).
+    static constexpr std::int32_t kAwakeForEntry = 1 << 15;
     void insertPrimitive(Primitive* p);
     // Takes a primitive out of the world, or out of the waiting ones.
     void removePrimitive(Primitive* p);
@@ -96,6 +105,10 @@ public:
     // Starts a step's budget and enters waiting primitives within it: step()
     // does so first; a frame that does not step the physics calls it.
     void admitForStep();
+    // Whether parts wait for the awake bound (kAwakeForEntry): step() turns
+    // it on; the game's stop turns it off, so a paused game still holds
+    // them and the studio's edit mode does not.
+    void setAwakeBound(bool on) { awakeBound = on; }
     std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
     // The contacts charged to the budget of the last step: its entries'
     // and its moves', and those of the moves of the step before.
@@ -104,6 +117,7 @@ public:
     std::int32_t getEntered() const { return entered; }
     // A smaller bound lets a test reach it with a small scene.
     void setEntriesPerStep(std::int32_t bound) { entriesPerStep = bound; }
+    void setAwakeForEntry(std::int32_t bound) { awakeForEntry = bound; }
     // The work of the last kernel step: the contacts its collision passes
     // tested, the connectors made in it and the broadphase cells and
     // entries the tunnel guard's sweeps walked.
@@ -122,6 +136,8 @@ public:
     void wakeAssembly(Primitive* p, bool propagate);
     void notifyTouch(Primitive* a, Primitive* b);
 
+    // A joint between a waiting part and one in this world enters the
+    // waiting one at once.
     void insertJoint(Joint* j);
     void removeJoint(Joint* j);
     void onJointPrimitiveRemoving(Joint* j);
@@ -206,10 +222,15 @@ private:
     // kCrowdingPerStep).
     void chargeMoves(std::int64_t charge);
     // Whether the step's budgets let one more primitive enter.
-    bool mayEnter() const { return crowding < kCrowdingPerStep && entered < entriesPerStep; }
+    bool mayEnter() const {
+        return crowding < kCrowdingPerStep && entered < entriesPerStep &&
+               (!awakeBound || awakeBase + unassembled < awakeForEntry);
+    }
     // Puts the primitive into the list, the chain and the broadphase, and
     // charges its contacts.
     void enter(Primitive* p);
+    // Counts the awake assemblies once the waiting ones are assembled.
+    void countAwake();
     // The waiting primitives in order, while the step's budget lasts (all
     // of them when not budgeted).
     void admitWaiting(bool budgeted);
@@ -235,6 +256,13 @@ private:
     std::int32_t movesCharge = 0;
     std::int32_t entered = 0;
     std::int32_t entriesPerStep = kEntriesPerStep;
+    // The awake bound: whether it holds (see setAwakeBound), the awake
+    // assemblies when last counted and the primitives entered since the
+    // last assembly.
+    bool awakeBound = false;
+    std::int64_t awakeBase = 0;
+    std::int64_t unassembled = 0;
+    std::int32_t awakeForEntry = kAwakeForEntry;
     StepWork lastStepWork;
     V3D::Array<Primitive*> movingPrimitives;
     // Per moving primitive: whether the helper threads brought its extents

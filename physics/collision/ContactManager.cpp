@@ -180,8 +180,7 @@ std::int64_t ContactManager::getPrimitivesTouchingExtents(const Extents& box, co
         seenStamp[i] = queryStamp;
         return true;
     };
-    spatialHash->rangeCells(box, queryCells);
-    std::int64_t walked = static_cast<std::int64_t>(queryCells.size());
+    std::int64_t walked = spatialHash->rangeCells(box, queryCells);
     for (const CellKey& c : queryCells)
         spatialHash->visitCell(c.level, c.x, c.y, c.z, [&](Primitive* q) {
             ++walked;

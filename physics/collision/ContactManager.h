@@ -69,7 +69,7 @@ public:
 
     // Appends every primitive other than `ignore` whose fuzzy extents meet the
     // box (bounds inclusive), each once, in the order found. Answers the
-    // broadphase cells and entries the query walked.
+    // broadphase cells, nodes and entries the query walked.
     std::int64_t getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore, V3D::Array<Primitive*>& out);
 
     // The ray cast. The ray's direction gives the maximum length (at most

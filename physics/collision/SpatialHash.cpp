@@ -263,7 +263,7 @@ void SpatialHash::pairDownwards(Primitive* p, const CellNode* node, int& visited
     }
 }
 
-void SpatialHash::rangeCells(const Extents& box, std::vector<CellKey>& out) const {
+std::int64_t SpatialHash::rangeCells(const Extents& box, std::vector<CellKey>& out) const {
     out.clear();
     CellBox ranges[kNumLevels];
     std::int64_t cells = 0;
@@ -279,7 +279,7 @@ void SpatialHash::rangeCells(const Extents& box, std::vector<CellKey>& out) cons
                     for (std::int32_t z = r.low[2]; z <= r.high[2]; ++z)
                         out.push_back({level, x, y, z});
         }
-        return;
+        return cells;
     }
     // Every occupied cell has a node above it at the top level: the top
     // cells over each level's range lead to all of them.
@@ -290,11 +290,14 @@ void SpatialHash::rangeCells(const Extents& box, std::vector<CellKey>& out) cons
             over.low[a] = std::min(over.low[a], ranges[level].low[a] >> (top - level));
             over.high[a] = std::max(over.high[a], ranges[level].high[a] >> (top - level));
         }
+    std::int64_t looked = 0;
     for (std::int32_t x = over.low[0]; x <= over.high[0]; ++x)
         for (std::int32_t y = over.low[1]; y <= over.high[1]; ++y)
-            for (std::int32_t z = over.low[2]; z <= over.high[2]; ++z)
+            for (std::int32_t z = over.low[2]; z <= over.high[2]; ++z) {
+                ++looked;
                 if (const CellNode* node = findNode(top, x, y, z))
-                    occupiedBelow(node, ranges, out);
+                    looked += occupiedBelow(node, ranges, out);
+            }
     std::sort(out.begin(), out.end(), [](const CellKey& a, const CellKey& b) {
         if (a.level != b.level)
             return a.level < b.level;
@@ -302,9 +305,11 @@ void SpatialHash::rangeCells(const Extents& box, std::vector<CellKey>& out) cons
             return a.x < b.x;
         return a.y != b.y ? a.y < b.y : a.z < b.z;
     });
+    return looked + static_cast<std::int64_t>(out.size());
 }
 
-void SpatialHash::occupiedBelow(const CellNode* node, const CellBox* ranges, std::vector<CellKey>& out) const {
+std::int64_t SpatialHash::occupiedBelow(const CellNode* node, const CellBox* ranges, std::vector<CellKey>& out) const {
+    std::int64_t walked = 1;
     const int level = node->level;
     if (node->count > 0 && ranges[level].contains(node->x, node->y, node->z))
         out.push_back({level, node->x, node->y, node->z});
@@ -316,9 +321,10 @@ void SpatialHash::occupiedBelow(const CellNode* node, const CellBox* ranges, std
             if (ranges[0].contains(c.x, c.y, c.z))
                 out.push_back(c);
         } else if (const CellNode* child = findNode(c.level, c.x, c.y, c.z)) {
-            occupiedBelow(child, ranges, out);
+            walked += occupiedBelow(child, ranges, out);
         }
     }
+    return walked;
 }
 
 bool SpatialHash::isCrowded(const CellEntry* chain, const Primitive* p, const Extents& box, std::int32_t x,

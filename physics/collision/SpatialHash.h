@@ -120,8 +120,11 @@ public:
     // through the nodes), in the same order. A walk of their entries meets
     // what a walk of every cell would, in the same order, without looking
     // up the thousands of empty cells of a long or fast part's box.
+    // Answers the cells and nodes it looked at: the cells put out, and for
+    // a large range also the top-level cells looked up and the nodes
+    // walked below them.
     static constexpr std::int64_t kDirectRangeCells = 512;
-    void rangeCells(const Extents& box, std::vector<CellKey>& out) const;
+    std::int64_t rangeCells(const Extents& box, std::vector<CellKey>& out) const;
 
     std::int32_t getEntryCount() const { return entryCount; }
     std::int32_t getMaxBucketSize() const { return maxBucketSize; }
@@ -164,8 +167,9 @@ private:
                       int& visited);
     void pairDownwards(Primitive* p, const CellNode* node, int& visited);
     // Appends the node's cell if it holds entries, then its occupied child
-    // cells within the ranges (by level) and theirs.
-    void occupiedBelow(const CellNode* node, const CellBox* ranges, std::vector<CellKey>& out) const;
+    // cells within the ranges (by level) and theirs. Answers the nodes
+    // walked.
+    std::int64_t occupiedBelow(const CellNode* node, const CellBox* ranges, std::vector<CellKey>& out) const;
     // Whether the box meets the fuzzy extents of kCrowdedCell primitives
     // other than p with entries in the cell; the walk ends there.
     static bool isCrowded(const CellEntry* chain, const Primitive* p, const Extents& box, std::int32_t x,

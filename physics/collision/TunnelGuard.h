@@ -33,13 +33,13 @@ public:
     // studs per second): the overlap query over such a path would visit
     // more cells than it is worth.
     static constexpr float kSweepUpTo = 64.0f;
-    // The broadphase cells and entries the sweeps of one kernel step may
-    // walk: once they are spent, the step's later fast parts (in the
+    // The broadphase cells, nodes and entries the sweeps of one kernel step
+    // may walk: once they are spent, the step's later fast parts (in the
     // world's order) are not swept. Long parts turning through a crowd of
     // others meet thousands of entries a sweep, seconds a step for a few
-    // hundred rods; a settling pile of 5,000 bricks sweeps none, and 20,000
-    // bricks made at one spot walk some 104,000 a step as they fly apart.
-    static constexpr std::int64_t kWalkPerStep = 1 << 18;
+    // hundred rods (some 30 ns an entry: this bound is about 2 ms); a
+    // settling pile of 5,000 bricks sweeps none.
+    static constexpr std::int64_t kWalkPerStep = 1 << 16;
 
     // Before a kernel step: the positions the moving parts start from (the
     // centres of the extents the broadphase has just read).
@@ -52,7 +52,7 @@ public:
     // The test of one part against one anchored block, from the centre the
     // part started at; answers whether it moved the part back.
     static bool keepOut(Primitive* part, const V3D::Vector3& from, Primitive* block);
-    // The cells and entries the last step's sweeps walked.
+    // The cells, nodes and entries the last step's sweeps walked.
     std::int64_t getWalked() const { return walked; }
     // A smaller bound lets a test reach it with a small scene.
     void setWalkPerStep(std::int64_t bound) { walkPerStep = bound; }

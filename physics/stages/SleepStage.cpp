@@ -85,6 +85,13 @@ bool SleepStage::isAwake(const Clump* c) const {
     return s >= WOKEN_SPREADING && s <= AWAKE;
 }
 
+std::int64_t SleepStage::getNumAwake() const {
+    std::int64_t n = 0;
+    for (std::int32_t s = WOKEN_SPREADING; s <= AWAKE; ++s)
+        n += static_cast<std::int64_t>(sets[s].size());
+    return n;
+}
+
 std::set<Clump*, SerialOrder>& SleepStage::setFor(std::int32_t state) {
     return sets[state == NOT_HERE ? AWAKE : state];
 }

@@ -80,6 +80,8 @@ public:
     // The assembly's state; 0 when it is not in or below this stage.
     std::int32_t getState(const Clump* c) const;
     bool isAwake(const Clump* c) const;
+    // The assemblies awake or being woken.
+    std::int64_t getNumAwake() const;
     // The assemblies in a state (1 to 6).
     const std::set<Clump*, SerialOrder>& getAssemblies(std::int32_t state) const { return sets[state]; }
     std::int32_t getNumContacts() const { return numContacts; }

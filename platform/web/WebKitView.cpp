@@ -199,6 +199,8 @@ public:
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntElement");
         if (failedIdle_)
             g_source_remove(failedIdle_);
+        if (waitingSource_)
+            g_source_remove(waitingSource_);
         plug_.reset();
         g_object_unref(view_);
         g_object_unref(content_);
@@ -206,9 +208,21 @@ public:
 
     bool available() const override { return true; }
     win::HWND window() const override { return island_; }
+    // The engine can lose both of two loads of the program made back to
+    // back (the second before the first has committed, as while its web
+    // process starts): the view then stays empty and idle. So a load made
+    // while the program's last is still starting waits, the latest alone,
+    // until that one commits, fails or is refused, or kStartingBound has
+    // passed, and then replaces it.
     void navigate(const std::string& url) override {
-        ++ownLoads_;
-        webkit_web_view_load_uri(view_, url.c_str());
+        if (starting_) {
+            waiting_ = url;
+            hasWaiting_ = true;
+            if (!waitingSource_)
+                waitingSource_ = g_timeout_add(kStartingBound, startWaiting, this);
+            return;
+        }
+        start(url);
     }
     void loadHtml(const std::string& html, const std::string& baseUri) override {
         webkit_web_view_load_html(view_, html.c_str(), baseUri.empty() ? nullptr : baseUri.c_str());
@@ -239,6 +253,35 @@ public:
     void focus() override { gtk_widget_grab_focus(GTK_WIDGET(view_)); }
 
 private:
+    static constexpr guint kStartingBound = 10000;  // milliseconds
+
+    void start(const std::string& url) {
+        starting_ = true;
+        ++ownLoads_;
+        webkit_web_view_load_uri(view_, url.c_str());
+    }
+
+    // The program's last load is past its start: a waiting one goes next,
+    // from the main loop (a load made inside the engine's signal is lost).
+    void started() {
+        starting_ = false;
+        if (hasWaiting_) {
+            if (waitingSource_)
+                g_source_remove(waitingSource_);
+            waitingSource_ = g_idle_add(startWaiting, this);
+        }
+    }
+
+    static gboolean startWaiting(gpointer data) {
+        auto* self = static_cast<WebKitView*>(data);
+        self->waitingSource_ = 0;
+        if (self->hasWaiting_) {
+            self->hasWaiting_ = false;
+            self->start(self->waiting_);
+        }
+        return G_SOURCE_REMOVE;
+    }
+
     struct Pending {
         WebKitView* view;
         int id;  // ids are never reused, addresses may be
@@ -295,7 +338,8 @@ private:
         // The program's own loads count as the user's.
         const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
         r.userGesture = webkit_navigation_action_is_user_gesture(action) || kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-        if (self->ownLoads_ > 0 && !newWindow && kind != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+        const bool own = self->ownLoads_ > 0 && !newWindow && kind != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+        if (own) {
             --self->ownLoads_;
             r.userGesture = true;
         }
@@ -304,6 +348,8 @@ private:
             self->events_.beforeNavigate(r, &cancel);
         // A new window never opens inside the program: whoever handles the
         // event opens it elsewhere.
+        if (cancel && own)
+            self->started();  // refused: it never starts
         if (cancel || newWindow)
             webkit_policy_decision_ignore(decision);
         else
@@ -321,14 +367,18 @@ private:
                 self->events_.busyChange(true);
             break;
         case WEBKIT_LOAD_COMMITTED:
+            self->committedUri_ = uri;
+            self->started();
             if (self->events_.navigateComplete)
                 self->events_.navigateComplete(uri);
             break;
         case WEBKIT_LOAD_FINISHED:
             if (self->events_.busyChange)
                 self->events_.busyChange(false);
+            // The page that finished is the committed one: the view's
+            // address may already name a load made since.
             if (self->events_.documentComplete)
-                self->events_.documentComplete(uri);
+                self->events_.documentComplete(self->committedUri_.empty() ? uri : self->committedUri_);
             break;
         default: break;
         }
@@ -336,6 +386,7 @@ private:
 
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
+        self->started();
         if (self->events_.busyChange)
             self->events_.busyChange(false);
         // A cancelled load (our own policy, a new navigation) is not a failure.
@@ -489,7 +540,12 @@ private:
     ScriptQueue scripts_;
     BridgeQueue bridge_;
     bool bridgeBusy_ = false;
-    int ownLoads_ = 0;  // program loads whose policy check is still to come
+    int ownLoads_ = 0;       // program loads whose policy check is still to come
+    bool starting_ = false;  // the program's last load has not committed, failed or been refused yet
+    std::string waiting_;    // the load made meanwhile (the latest)
+    bool hasWaiting_ = false;
+    guint waitingSource_ = 0;
+    std::string committedUri_;  // the address of the page last committed
     bool external_ = false;
     // A failed load waiting to be reported.
     guint failedIdle_ = 0;

@@ -49,6 +49,7 @@ struct WebViewEvents {
     std::function<void(const NavigationRequest& request, bool* cancel)> beforeNavigate;
     // A load that did not reach its page (no server, no network).
     std::function<void(const std::string& url)> loadFailed;
+    // The page at the address committed; the same page done loading.
     std::function<void(const std::string& url)> navigateComplete;
     std::function<void(const std::string& url)> documentComplete;
     std::function<void(const std::string& title)> titleChange;
@@ -75,7 +76,9 @@ public:
 
     // An empty target frame navigates this view; "_blank" asks the
     // beforeNavigate handler's owner to open it elsewhere (the view itself
-    // never loads a "_blank" navigation).
+    // never loads a "_blank" navigation). A navigation made while the
+    // last one is still starting goes once that one has committed, failed
+    // or been refused, the latest of them alone.
     virtual void navigate(const std::string& url) = 0;
     virtual void loadHtml(const std::string& html, const std::string& baseUri) = 0;
     virtual void goBack() = 0;

@@ -115,6 +115,19 @@ void CSelectionTreeCtrl::onActiveDocChanged(const std::shared_ptr<DataModel>& cu
                                             const std::shared_ptr<DataModel>&) {
     SetDataModel(current);
     Rebuild();
+    // The switched-to place's items show now, not at the timer's next tick:
+    // the tree never stands empty after the frame names the new document.
+    if (GetSafeHwnd())
+        stepAndRetime();
+}
+
+void CSelectionTreeCtrl::stepAndRetime() {
+    ProcessStep();
+    const win::UINT period = hasScheduledWork() ? kBusyTimerPeriod : kTimerPeriod;
+    if (period != timerPeriod_) {
+        win::SetTimer(GetSafeHwnd(), kTimerId, period, nullptr);
+        timerPeriod_ = period;
+    }
 }
 
 void CSelectionTreeCtrl::SetDataModel(const std::shared_ptr<DataModel>& model) {
@@ -387,9 +400,9 @@ void CSelectionTreeCtrl::endDrag() {
 
 int CSelectionTreeCtrl::onCreated() {
     CVantorTreeCtrl::onCreated();
-    notifyCurrent();
     win::SetTimer(GetSafeHwnd(), kTimerId, kTimerPeriod, nullptr);
     timerPeriod_ = kTimerPeriod;
+    notifyCurrent();
     return 0;
 }
 
@@ -478,14 +491,8 @@ win::LRESULT CSelectionTreeCtrl::WindowProc(win::UINT message, win::WPARAM wPara
         return done;
     }
     case win::WM_TIMER:
-        if (wParam == kTimerId) {
-            ProcessStep();
-            const win::UINT period = hasScheduledWork() ? kBusyTimerPeriod : kTimerPeriod;
-            if (period != timerPeriod_) {
-                win::SetTimer(GetSafeHwnd(), kTimerId, period, nullptr);
-                timerPeriod_ = period;
-            }
-        }
+        if (wParam == kTimerId)
+            stepAndRetime();
         break;
     case win::WM_DESTROY:
         win::KillTimer(GetSafeHwnd(), kTimerId);

@@ -1,8 +1,9 @@
 // The studio's explorer: the instance tree of the active document's data
 // model, kept in step with its Selection in both directions. The work that
 // the nodes schedule from any thread is done on a timer (200 ms, 10 ms
-// while a step leaves work), in batches of one node and at most 10
-// additions and 10 reveals each. It offers the
+// while a step leaves work) and at once when the active document changes,
+// in batches of one node and at most 10 additions and 10 reveals each.
+// It offers the
 // selection's context menu (menu 103, enabled as the main window answers)
 // and moves the Selection by dragging it onto another item.
 #pragma once
@@ -45,6 +46,7 @@ public:
     // Clears, then shows the data model's services (when the window exists).
     void Rebuild() override;
 
+    // Shows the data model, its first step done at once.
     void onActiveDocChanged(const std::shared_ptr<DataModel>& current,
                             const std::shared_ptr<DataModel>& previous) override;
     // Moves the Selection listener to the data model's Selection.
@@ -97,6 +99,8 @@ protected:
 private:
     // The first scheduled node's work, then the reveals.
     void processBatch();
+    // One step, then the timer's period for the work left.
+    void stepAndRetime();
     void beginDrag(const win::NMTREEVIEW& nm);
     void moveDrag(win::POINT client);
     void endDrag();

@@ -451,23 +451,35 @@ TEST(World, ContactsMadeByMovesAreChargedToTheEntryBudget) {
     }
 }
 
-// Joining a waiting part enters it at once (its joints need its contacts);
-// removing one takes it out of the queue for good.
+// Joining a waiting part enters it at once (its joints need its contacts),
+// and so does a joint to a part in the world (a hat on a head); a joint
+// between two waiting parts leaves them in the queue. Removing one takes it
+// out of the queue for good.
 TEST(World, AWaitingPartEntersWhenJoinedAndLeavesWhenRemoved) {
     test::Scene s;
     crowdOfRods(s);
     const int n = static_cast<int>(s.parts.size()) - 1;
     Primitive* joined = s.parts.back().get();
     Primitive* removed = s.parts[s.parts.size() - 2].get();
-    ASSERT_TRUE(s.world.isWaiting(joined) && s.world.isWaiting(removed));
+    Primitive* welded = s.parts[s.parts.size() - 3].get();
+    Primitive* weldedToWaiting = s.parts[s.parts.size() - 4].get();
+    Primitive* otherWaiting = s.parts[s.parts.size() - 5].get();
+    Primitive* inWorld = s.parts[1].get();
+    ASSERT_TRUE(s.world.isWaiting(joined) && s.world.isWaiting(removed) && s.world.isWaiting(welded) &&
+                s.world.isWaiting(weldedToWaiting) && s.world.isWaiting(otherWaiting));
+    ASSERT_EQ(inWorld->getWorld(), &s.world);
     const int waiting = s.world.getNumWaiting();
     s.world.joinToTouching(joined);
     EXPECT_EQ(joined->getWorld(), &s.world);
     EXPECT_FALSE(s.world.isWaiting(joined));
     EXPECT_GT(joined->getNumContacts(), 0);
+    s.join(Joint::WELD_JOINT, weldedToWaiting, otherWaiting);
+    EXPECT_TRUE(s.world.isWaiting(weldedToWaiting)) << "a joint between two waiting parts";
+    s.join(Joint::WELD_JOINT, inWorld, welded);
+    EXPECT_EQ(welded->getWorld(), &s.world) << "a joint to a part in the world";
     s.world.removePrimitive(removed);
     EXPECT_FALSE(s.world.isWaiting(removed));
-    EXPECT_EQ(s.world.getNumWaiting(), waiting - 2);
+    EXPECT_EQ(s.world.getNumWaiting(), waiting - 3);
     for (int step = 0; step < 200 && s.world.getNumWaiting() > 0; ++step)
         s.kernelStep();
     EXPECT_EQ(s.world.getNumWaiting(), 0);
@@ -1162,6 +1174,88 @@ TEST(World, HostileScenesBoundEachStepsWork) {
             else
                 EXPECT_EQ(oneThread, hash.h) << scene.name << " on " << threads << " threads";
         }
+    }
+}
+
+// Each awake assembly costs its share of every step: a script that made
+// loose parts one at a time until its memory ran out put a million awake
+// parts into the world, and the game then took minutes a frame. Once the
+// world steps, parts wait while the awake assemblies (with the parts entered
+// but not yet assembled) reach the bound, and enter in the order they came
+// as the awake ones fall asleep. (A crowd may wake some of those again, so
+// the awake ones can pass the bound by what was asleep.) Anchored parts are
+// never held, and neither are parts that enter before the world first steps
+// or after the game stops (the studio's edit mode).
+TEST(World, LoosePartsWaitWhileTheAwakeAssembliesReachTheirBound) {
+    constexpr std::int32_t bound = 40;
+    constexpr int made = 150;
+    auto atOneSpot = [](int) { return V3D::Vector3(0, 4, 0); };
+    const struct {
+        const char* name;
+        V3D::Vector3 (*at)(int);
+        bool anchored;
+    } cases[] = {
+        {"bricks at one spot", atOneSpot, false},
+        {"bricks apart on a plate",
+         [](int i) { return V3D::Vector3(-28.0f + 5.0f * float(i % 12), 1.1f, -28.0f + 4.0f * float(i / 12)); }, false},
+        {"anchored bricks", [](int i) { return V3D::Vector3(0, 4.0f + 2.0f * float(i), 0); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Scene s;
+        s.world.setAwakeForEntry(bound);
+        s.plate();
+        s.kernelStep();
+        for (int i = 0; i < made; ++i)
+            s.add(V3D::Vector3(4, 1.2f, 2), c.at(i), c.anchored);
+        if (!c.anchored)
+            ASSERT_EQ(s.world.getNumPrimitives(), 1 + bound) << "the plate and the first parts";
+        std::int64_t mostAwake = 0;
+        int steps = 0;
+        for (; steps < 400 && (s.world.getNumWaiting() > 0 || steps < 30); ++steps) {
+            const std::int64_t awakeBefore = s.world.getSleepStage()->getNumAwake();
+            const int before = s.world.getNumPrimitives();
+            s.step();
+            const int entered = s.world.getNumPrimitives() - before;
+            if (entered > 0 && !c.anchored)
+                ASSERT_LE(awakeBefore + entered, bound) << "world step " << steps;
+            ASSERT_EQ(enteredPrefix(s), s.world.getNumPrimitives()) << "in the order they came, step " << steps;
+            const std::int64_t awake = s.world.getSleepStage()->getNumAwake();
+            if (c.at(0) != c.at(1))
+                ASSERT_LE(awake, bound) << "world step " << steps;
+            mostAwake = std::max(mostAwake, awake);
+        }
+        if (c.anchored) {
+            EXPECT_EQ(steps, 30);
+            EXPECT_EQ(mostAwake, 0);
+        } else {
+            EXPECT_GE(mostAwake, bound) << "the bound is reached";
+        }
+        if (c.at(0) == c.at(1))
+            EXPECT_GT(s.world.getNumWaiting(), 0) << "a crowd at one spot stays awake and the rest keep waiting";
+        else
+            EXPECT_EQ(s.world.getNumWaiting(), 0) << "every part enters as the others fall asleep";
+    }
+    // Frames that do not step: before the first step and once the game has
+    // stopped (the studio's edit mode) every part enters; a paused game
+    // holds them as a running one does.
+    enum Frames { NeverStepped, Paused, Stopped };
+    for (Frames frames : {NeverStepped, Paused, Stopped}) {
+        SCOPED_TRACE(frames);
+        test::Scene s;
+        s.world.setAwakeForEntry(bound);
+        s.plate();
+        if (frames != NeverStepped)
+            s.kernelStep();
+        if (frames == Stopped)
+            s.world.setAwakeBound(false);
+        for (int i = 0; i < made; ++i)
+            s.add(V3D::Vector3(4, 1.2f, 2), atOneSpot(i));
+        for (int frame = 0; frame < 3; ++frame) {
+            s.world.admitForStep();
+            s.world.assemble();
+        }
+        EXPECT_EQ(s.world.getNumWaiting(), frames == Paused ? made - bound : 0);
     }
 }
 

@@ -1,7 +1,11 @@
 // A small HTTP/1.1 server for tests, listening on 127.0.0.1 on a port the
 // system chooses. Each connection carries one request; the handler answers
-// it, and every request is recorded as the server saw it. One connection
-// is served at a time.
+// it, and every request is recorded as the server saw it. Connections are
+// served side by side, as a web server does: a browser opens connections
+// ahead of its requests and may leave one unused, and a server serving
+// one at a time would leave the real request waiting behind it. A
+// connection that has sent nothing is kept until the server stops; one
+// that stops within a request is given two seconds more.
 #pragma once
 
 #include <arpa/inet.h>
@@ -87,6 +91,8 @@ public:
     ~LoopbackHttpServer() {
         stopping = true;
         thread.join();
+        for (std::thread& each : connections)
+            each.join();
         ::close(listener);
     }
 
@@ -105,24 +111,42 @@ public:
     int port = 0;
 
 private:
+    // The connections open at once, at most: more wait to be accepted.
+    static constexpr int kMaxConnections = 32;
+
     void serve() {
         while (!stopping) {
+            if (live >= kMaxConnections) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
             pollfd p{listener, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0)
                 continue;
             const int connection = ::accept(listener, nullptr, nullptr);
             if (connection < 0)
                 continue;
-            answer(connection);
-            ::close(connection);
+            ++live;
+            connections.emplace_back([this, connection] {
+                answer(connection);
+                ::close(connection);
+                --live;
+            });
         }
     }
 
-    // Reads until the predicate holds, the peer closes, or two seconds pass.
+    // Reads what came until the peer closes or the server stops; a peer
+    // that has sent part of a request gets two seconds for more, one that
+    // has sent nothing waits.
     bool readMore(int connection, std::string& data) {
-        pollfd p{connection, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0)
-            return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (;;) {
+            if (stopping || (!data.empty() && std::chrono::steady_clock::now() >= until))
+                return false;
+            pollfd p{connection, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0)
+                break;
+        }
         char buffer[4096];
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0)
@@ -137,6 +161,9 @@ private:
         while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos)
             if (!readMore(connection, data) || data.size() > (1u << 20))
                 break;
+        // A connection that carried nothing (a browser's spare one) is no request.
+        if (data.empty())
+            return;
         HttpRequest request;
         request.raw = data.substr(0, 64);
         int index = 0;
@@ -160,8 +187,8 @@ private:
             }
             const std::size_t length = static_cast<std::size_t>(std::atol(request.header("Content-Length").c_str()));
             request.body = data.substr(headerEnd + 4);
-            while (request.body.size() < length && readMore(connection, request.body)) {
-            }
+            while (request.body.size() < length && readMore(connection, data))
+                request.body = data.substr(headerEnd + 4);
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -170,7 +197,12 @@ private:
         }
         if (headerEnd == std::string::npos)
             return;
-        const HttpResponse response = handler(request, index);
+        HttpResponse response;
+        {
+            // The handler runs for one request at a time, as the tests write it.
+            std::lock_guard<std::mutex> lock(handlerMutex);
+            response = handler(request, index);
+        }
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(response.delayMilliseconds);
         while (!stopping && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -194,7 +226,10 @@ private:
     Handler handler;
     int listener = -1;
     std::atomic<bool> stopping{false};
+    std::atomic<int> live{0};
+    std::vector<std::thread> connections;  // the accepting thread's alone
     mutable std::mutex mutex;
+    std::mutex handlerMutex;
     std::vector<HttpRequest> seen;
     std::thread thread;
 };

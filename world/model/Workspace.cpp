@@ -355,6 +355,7 @@ void Workspace::onRunPaused() {
 void Workspace::onRunStopped() {
     onRunPaused();
     getWorld()->setStepCounter(0);
+    getWorld()->setAwakeBound(false);
 }
 
 void Workspace::makeJoints(const std::shared_ptr<const Instances>& instances) {

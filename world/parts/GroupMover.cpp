@@ -82,8 +82,14 @@ V3D::Vector3 liftClear(const std::vector<Primitive*>& primitives, const V3D::Vec
 
 GroupMover::GroupMover(const std::vector<std::shared_ptr<PartInstance>>& parts, RootInstance* root)
     : parts(parts), root(root), contactManager(root->getWorld()->getContactManager()) {
-    for (const auto& part : parts)
+    // A part still waiting to enter the world (World::kAwakeForEntry)
+    // overlaps nothing: it enters first, or the group would be placed
+    // inside what is there (a character spawned behind a crowd would also
+    // stand frozen in the air).
+    for (const auto& part : parts) {
+        part->enterWorldNow();
         primitives.push_back(part->getPrimitive());
+    }
     root->setMovingParts(parts);
 }
 

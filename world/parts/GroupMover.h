@@ -32,7 +32,8 @@ class GroupMover {
 public:
     enum Rule { LIFT, DROP };
 
-    // Starts the move: the root's moving list holds the group.
+    // Starts the move: the group's parts that wait to enter the world enter
+    // it, and the root's moving list holds the group.
     GroupMover(const std::vector<std::shared_ptr<PartInstance>>& parts, RootInstance* root);
     // Finishes the move if that has not happened yet.
     ~GroupMover();

@@ -302,11 +302,16 @@ void PartInstance::makeJoints() {
 
 float PartInstance::getMass() const { return primitive.getBody()->getMass(); }
 
+void PartInstance::enterWorldNow() {
+    if (world)
+        world->admit(&primitive);
+}
+
 void PartInstance::moveOutOfOverlap() {
     World* w = world;
     if (!w)
         return;
-    w->admit(&primitive);
+    enterWorldNow();
     const V3D::Vector3 moved = liftClear({&primitive}, V3D::Vector3(), w->getContactManager());
     if (moved != V3D::Vector3()) {
         frameChanged();

@@ -94,6 +94,9 @@ public:
     // Raises the part in steps of 1.2 until it overlaps nothing and stands
     // on or above the ground; only inside a world.
     void moveOutOfOverlap();
+    // Enters a part that waits to enter its world (World::kAwakeForEntry)
+    // at once, as a move that places it clear of others needs.
+    void enterWorldNow();
 
     // Shape, form factor and size.
     Part::PartType getShape() const { return shape; }

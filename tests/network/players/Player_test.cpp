@@ -12,6 +12,7 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "physics/StepRegions.h"
+#include "physics/World.h"
 #include "support/TempFolder.h"
 #include "world/camera/Camera.h"
 #include "world/gameplay/SpawnerService.h"
@@ -219,6 +220,31 @@ TEST_F(PlayerCharacter, TheSpawnerPlacesTheCharacterWhenTheGameHasOne) {
     EXPECT_NEAR(head.x, 0, 1);
     EXPECT_NEAR(head.z, 0, 1);
     EXPECT_GE(head.y, 99);
+}
+
+// A running world holds new loose parts back while many parts are awake (a
+// script's crowd); a character still enters at once, and is placed clear of
+// what is there rather than inside parts it could not yet meet.
+TEST_F(PlayerCharacter, ACharacterEntersAWorldThatHoldsLoosePartsBack) {
+    World* world = game->getWorkspace()->getWorld();
+    world->setAwakeForEntry(3);
+    world->setAwakeBound(true);
+    std::vector<std::shared_ptr<PartInstance>> crowd;
+    for (int i = 0; i < 6; ++i) {
+        crowd.push_back(Instance::createInstance<PartInstance>());
+        crowd.back()->setPosition(V3D::Vector3(0, 20.6f + 1.2f * float(i), 25));
+        crowd.back()->setParent(game->getWorkspace());
+    }
+    ASSERT_EQ(world->getNumWaiting(), 3);
+    player->LoadCharacter(false);
+    std::vector<std::shared_ptr<PartInstance>> parts;
+    collectParts(player->getCharacter(), parts);
+    ASSERT_FALSE(parts.empty());
+    for (const auto& part : parts)
+        EXPECT_EQ(part->getPrimitive()->getWorld(), world) << part->getName();
+    EXPECT_EQ(world->getNumWaiting(), 3) << "the crowd still waits";
+    EXPECT_GE(Humanoid::findHead(player->getCharacter())->getPosition().y, 23.0f)
+        << "placed clear of the parts in the world";
 }
 
 // Without spawn locations every character would drop onto the same point:

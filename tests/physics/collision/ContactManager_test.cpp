@@ -380,7 +380,7 @@ std::vector<Primitive*> walkEveryCell(SpatialHash& hash, const Extents& box) {
 // through the nodes: it meets the same primitives in the same order as a
 // walk of every cell (callers such as the tunnel guard act on the first
 // they meet), over parts at every level, crowded cells and negative
-// coordinates.
+// coordinates. The walk it answers counts the nodes it looked through.
 TEST(ContactManager, AQueryOverManyCellsMeetsWhatAWalkOfEveryCellMeets) {
     Scene s;
     s.add(V3D::Vector3(512, 1, 512), V3D::Vector3(0, -0.5f, 0), Geometry::BLOCK, true);
@@ -412,7 +412,7 @@ TEST(ContactManager, AQueryOverManyCellsMeetsWhatAWalkOfEveryCellMeets) {
     for (const auto& b : boxes) {
         const Extents box(b.low, b.high);
         V3D::Array<Primitive*> out;
-        s.cm()->getPrimitivesTouchingExtents(box, nullptr, out);
+        const std::int64_t walk = s.cm()->getPrimitivesTouchingExtents(box, nullptr, out);
         const std::vector<Primitive*> expected = walkEveryCell(hash, box);
         EXPECT_EQ(std::vector<Primitive*>(out.getCArray(), out.getCArray() + out.size()), expected) << b.name;
         std::vector<CellKey> cells;
@@ -420,8 +420,17 @@ TEST(ContactManager, AQueryOverManyCellsMeetsWhatAWalkOfEveryCellMeets) {
         std::int64_t range = 0;
         for (int level = 0; level < SpatialHash::kNumLevels; ++level)
             range += SpatialHash::cellRange(box, level).count();
-        if (range > SpatialHash::kDirectRangeCells)
+        std::int64_t entries = 0;
+        for (const CellKey& c : cells)
+            hash.visitCell(c.level, c.x, c.y, c.z, [&](Primitive*) { ++entries; });
+        // The walk a sweep is charged: its cells and entries, and for a
+        // large range the top cells looked up and the nodes walked too.
+        if (range > SpatialHash::kDirectRangeCells) {
             EXPECT_LT(static_cast<std::int64_t>(cells.size()), range) << b.name << ": only occupied cells";
+            EXPECT_GT(walk, static_cast<std::int64_t>(cells.size()) + entries) << b.name << ": nodes count";
+        } else {
+            EXPECT_EQ(walk, range + entries) << b.name;
+        }
     }
 }
 

@@ -269,6 +269,8 @@ TEST_F(BuilderPlace, FileCloseAfterAScriptEditorKeepsTheStudioRunning) {
 TEST_F(BuilderPlace, ResetKeepsTheExplorerTheEditorsAndAnUndoableFirstEdit) {
     std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
         << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertObject]\n\"ClassName\"=\"Part\"\n";
+    // The Explorer fills in timed steps: its Workspace is waited for.
+    ASSERT_TRUE(waitUntil([&] { return explorerItem("Workspace").first >= 0; })) << vntui({"tree"});
     click(explorerItem("Workspace"));
     input.keys("Right");
     ASSERT_TRUE(waitUntil([&] { return explorerItem("Builder").first >= 0; })) << vntui({"tree"});

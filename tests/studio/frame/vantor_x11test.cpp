@@ -1667,13 +1667,21 @@ TEST_F(VantorProgram, TheWebEnginesProcessesStartWithNoSignalBlocked) {
             closedir(proc);
         return !engine.empty();
     })) << err();
-    for (const pid_t pid : engine) {
+    // Neither close signal is blocked in any of them. A process blocks every
+    // signal for a moment while it makes a thread, so the mask is read
+    // until that moment has passed; a block it inherited stays.
+    const auto closeSignalsBlocked = [](pid_t pid) {
         const std::string status = readBytes("/proc/" + std::to_string(pid) + "/status");
         std::smatch blocked;
-        ASSERT_TRUE(std::regex_search(status, blocked, std::regex("SigBlk:\\s*([0-9a-f]+)"))) << status;
+        if (!std::regex_search(status, blocked, std::regex("SigBlk:\\s*([0-9a-f]+)")))
+            return false;  // gone
         const unsigned long long mask = std::stoull(blocked[1], nullptr, 16);
-        EXPECT_EQ(mask & ((1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1))), 0u) << "process " << pid;
-    }
+        return (mask & ((1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)))) != 0;
+    };
+    for (const pid_t pid : engine)
+        EXPECT_TRUE(waitUntil([&] { return !closeSignalsBlocked(pid); }))
+            << "process " << pid << "\n"
+            << readBytes("/proc/" + std::to_string(pid) + "/status");
     vantor->signal(SIGTERM);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
@@ -2645,20 +2653,21 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     vntui({"key", "ctrl+home"});
     vntui({"key", "ctrl+f"});
     waitForWindow([](const Window& w) { return w.cls == "#32770"; });
+    // Keys reach the program through the X server after vntui returns:
+    // what they do is waited for, not read once.
+    const auto selection = [&](const std::string& range) {
+        return waitUntil(
+            [&] { return (shown = vntui({"editor"})).find("selection " + range + "\n") != std::string::npos; });
+    };
     for (const char* key : {"h", "i", "enter"})
         vntui({"key", key});
-    settle();
-    shown = vntui({"editor"});
-    EXPECT_NE(shown.find("selection 7 9\n"), std::string::npos) << shown;
+    EXPECT_TRUE(selection("7 9")) << shown;
     vntui({"key", "escape"});
     settle();
     vntui({"key", "ctrl+home"});
-    settle();
-    EXPECT_NE(vntui({"editor"}).find("selection 0 0\n"), std::string::npos);
+    EXPECT_TRUE(selection("0 0")) << shown;
     vntui({"key", "f3"});
-    settle();
-    shown = vntui({"editor"});
-    EXPECT_NE(shown.find("selection 7 9\n"), std::string::npos) << shown;
+    EXPECT_TRUE(selection("7 9")) << shown;
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
@@ -2917,10 +2926,6 @@ TEST_F(VantorWebPages, AScriptsHtmlWindowBindsAnInputToAPartsProperty) {
     exec(load);
     std::string page;
     const auto loaded = [&] { return !(page = webViewWith("title=\"Bind Page\"")).empty(); };
-    // The server answers one connection at a time: a load that could not
-    // reach it (the window then shows the offline page) is asked again once.
-    if (!waitUntil(loaded, 60))
-        exec(load);
     ASSERT_TRUE(waitUntil(loaded)) << vntui({"web"});
     const std::string speed = "document.getElementById('speed').value";
     ASSERT_TRUE(waitUntil([&] {
@@ -2967,13 +2972,6 @@ TEST_F(VantorWebPages, ReportAbuseOpensTheChatReportPageOnceTheGameHasAnAbuseAdd
     vntui({"command", "32834"});
     std::string toolbox;
     const auto loaded = [&] { return !(toolbox = webViewWith(pages.url("/IDE/ClientToolbox.aspx"))).empty(); };
-    // The server answers one connection at a time: a first load that never
-    // reached it is asked again once.
-    if (!waitUntil(loaded, 60)) {
-        const std::string line = vntui({"web"});
-        if (line.rfind("web ", 0) == 0)
-            vntui({"web-eval", line.substr(4, line.find(' ', 4) - 4), "location.reload(); 1"});
-    }
     ASSERT_TRUE(waitUntil(loaded, 60)) << vntui({"web"});
     vntui({"web-eval", toolbox,
            "external.ExecScript(\"game:GetService('Players'):SetAbuseReportUrl('" +

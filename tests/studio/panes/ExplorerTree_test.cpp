@@ -697,6 +697,24 @@ TEST(ExplorerTree, SwitchingDataModelsRebuildsAndReleasesTheOldOne) {
     DataModel::close(second, false);
 }
 
+// The frame names the new document right after the change: its tree is
+// shown by then, not at the timer's next tick.
+TEST(ExplorerTree, ADocumentChangeShowsTheNewPlaceAtOnce) {
+    ExplorerFixture f;
+    std::shared_ptr<DataModel> second = DataModel::create(false);
+    {
+        DataModel::Lock lock(second);
+        treeMake("Part", "Other", second->getWorkspace());
+    }
+    f.tree.onActiveDocChanged(second, f.model);
+    const std::vector<std::string> top = f.childLabels(win::TVI_ROOT);
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(top.front(), "Workspace");
+    f.tree.onActiveDocChanged(nullptr, second);
+    EXPECT_EQ(f.tree.GetRootItem(), nullptr);
+    DataModel::close(second, false);
+}
+
 TEST(ExplorerTree, ClassImagesHoldTheStripAndIgnoreIndicesPastIt) {
     uitest::Screen screen;
     TreeResources resources;

@@ -181,8 +181,11 @@ protected:
                 out.push_back(l.name);
         return out;
     }
+    // The item's button clicked unless it is expanded; the tree fills in
+    // timed steps, so the item is waited for first.
     void expand(const std::string& name) {
-        const TreeLine l = item(name);
+        TreeLine l{};
+        ASSERT_TRUE(waitUntil([&] { return find(name, &l); })) << "no item " << name;
         if (!l.expanded)
             click(l.buttonX(), l.y());
         ASSERT_TRUE(waitUntil([&] { return item(name).expanded; })) << name;

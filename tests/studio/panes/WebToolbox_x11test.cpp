@@ -127,14 +127,6 @@ TEST_F(WebToolboxProgram, TheToolboxTalksToTheDocumentsGameAndLeavesTheFocusInTh
         return !(toolbox = webViewWith("uri=\"" + pages.url("/IDE/ClientToolbox.aspx") + "\" title=\"Toolbox\""))
                     .empty();
     };
-    // The first load of the pane's page sometimes never reaches this
-    // server (which answers one connection at a time); the page is asked
-    // to load again once.
-    if (!waitUntil(loaded, 60)) {
-        const std::string line = vntui({"web"});
-        if (line.rfind("web ", 0) == 0)
-            vntui({"web-eval", line.substr(4, line.find(' ', 4) - 4), "location.reload(); 1"});
-    }
     ASSERT_TRUE(waitUntil(loaded, 60)) << vntui({"web"}) << served() << vntui({"windows"});
 
     // The page's external object is the active document's Workspace.
@@ -181,12 +173,22 @@ TEST_F(WebToolboxProgram, TheViewsToolboxSitsBesideTheGameWindow) {
     vntui({"command", "32780"});
     EXPECT_TRUE(waitUntil(
         [&] { return !webViewWith("uri=\"" + pages.url("/IDE/ClientToolbox.aspx?Category=9") + "\"").empty(); }, 120))
-        << vntui({"web"});
+        << vntui({"web"}) << served();
 
     vntui({"command", "33022"});
     ASSERT_TRUE(waitUntil([&] { return !windowRect("\"Toolbox\" id=1043 ", toolbox); })) << vntui({"windows"});
     ASSERT_TRUE(windowRect("\"Vantor\" id=1 ", shrunk));
     EXPECT_EQ(shrunk[2] - shrunk[0], game[2] - game[0]);
+
+    // Insert > Tool with the toolbox hidden makes it and shows the category
+    // in one command: two loads back to back into a new view.
+    vntui({"command", "32780"});
+    EXPECT_TRUE(waitUntil([&] { return windowRect("\"Toolbox\" id=1043 ", toolbox); })) << vntui({"windows"});
+    EXPECT_TRUE(waitUntil([&] {
+        return !webViewWith("uri=\"" + pages.url("/IDE/ClientToolbox.aspx?Category=9") + "\" title=\"Toolbox\"")
+                    .empty();
+    })) << vntui({"web"})
+        << served();
 }
 
 // The start page's address box: an address typed and entered is loaded.

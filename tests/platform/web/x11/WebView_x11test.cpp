@@ -238,3 +238,51 @@ TEST_F(WebViewX11, HookedInputsReportTheirChanges) {
     settleUntil([] { return false; }, 300);
     EXPECT_EQ(changes.size(), 1u);
 }
+
+namespace {
+
+// Loads made back to back into a view still hidden, as a toolbox made and
+// sent to a category at once: each waits for the one before to commit or
+// be refused, the latest waiting one alone goes, and the view ends on it.
+TEST_F(WebViewX11, LoadsMadeBackToBackWaitForTheOneBeforeAndEndOnTheLatest) {
+    const struct {
+        bool refuseFirst;
+        std::vector<std::string> served;
+    } cases[] = {
+        {false, {"/Start.aspx", "/Other.aspx?c=3"}},
+        {true, {"/Other.aspx?c=3"}},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = server.requestCount();
+        std::string done;
+        web::WebViewEvents handlers;
+        handlers.beforeNavigate = [&](const web::NavigationRequest& r, bool* cancel) {
+            *cancel = c.refuseFirst && r.url.find("Start") != std::string::npos;
+        };
+        std::string log;  // the view's events, for a failure to show
+        handlers.navigateComplete = [&](const std::string& url) { log += "navigated " + url + "\n"; };
+        handlers.documentComplete = [&](const std::string& url) {
+            done = url;
+            log += "complete " + url + "\n";
+        };
+        const win::HWND hidden = make(0, "WebViewFrame", "", win::WS_CHILD, 0, 0, 0, 0, top);
+        auto view = web::createWebView(hidden, handlers);
+        view->navigate(server.url("/Start.aspx"));
+        win::ShowWindow(hidden, win::SW_SHOW);
+        win::MoveWindow(hidden, 0, 0, 300, 300, win::TRUE);
+        view->navigate(server.url("/Other.aspx?c=2"));
+        view->navigate(server.url("/Other.aspx?c=3"));
+        EXPECT_TRUE(settleUntil([&] { return done == server.url("/Other.aspx?c=3"); }, 60000))
+            << c.refuseFirst << " ended on \"" << done << "\", uri \"" << view->uri() << "\"\n"
+            << log;
+        std::vector<std::string> served;
+        const std::vector<HttpRequest> requests = server.requests();
+        for (std::size_t i = before; i < requests.size(); ++i)
+            served.push_back(requests[i].target);
+        EXPECT_EQ(served, c.served) << c.refuseFirst << "\n" << log;
+        view.reset();
+        win::DestroyWindow(hidden);
+    }
+}
+
+}  // namespace
