@@ -822,3 +822,38 @@ TEST(VNTImage, RowZeroIsTheTopRowWhateverTheOrientation) {
 
 }  // namespace
 }  // namespace VNT
+
+namespace VNT {
+namespace {
+
+// Each visible control of the frame's tool bars with its enabled state
+// as the bar holds it (what it draws), after an idle update.
+std::vector<std::string> drawnStates(CVantorApp& app, CMainFrame* main) {
+    app.OnIdle(0);
+    std::vector<std::string> states;
+    CSTKCommandBars* bars = main->GetCommandBars();
+    for (int i = 0; bars && i < bars->GetCount(); ++i) {
+        CSTKCommandBar* bar = bars->GetAt(i);
+        if (!bar->IsVisible())
+            continue;
+        for (int c = 0; c < bar->GetControlCount(); ++c)
+            if (CSTKControl* control = bar->GetControl(c); control->IsVisible() && control->GetID() > 0)
+                states.push_back(std::string(bar->GetTitle().GetString()) + " " + std::to_string(control->GetID()) +
+                                 " enabled=" + std::to_string(control->GetEnabled()));
+    }
+    return states;
+}
+
+TEST_F(MainFrameLayout, TheSecondStartEnablesTheBarsAsTheFirstDid) {
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+    const std::vector<std::string> first = drawnStates(app, frame());
+    ASSERT_FALSE(first.empty());
+    frame()->SendMessage(win::WM_CLOSE, 0, 0);
+    uitest::Screen::pump();
+    ASSERT_FALSE(readFile(layout).empty());
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+    EXPECT_EQ(drawnStates(app, frame()), first);
+}
+
+}  // namespace
+}  // namespace VNT

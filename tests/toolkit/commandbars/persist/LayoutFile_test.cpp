@@ -90,6 +90,30 @@ TEST(LayoutFile, LoadingRestoresEverySideRowPositionAndVisibility) {
         EXPECT_EQ(g.entries(side), savedEntries[std::size_t(side)]) << side;
 }
 
+// A bar a loaded layout docks or floats asks the site for its commands'
+// states, as the bar the program docked does: the site's update handler
+// enables or disables its buttons.
+TEST(LayoutFile, LoadedBarsTakeTheirCommandsStatesFromTheSite) {
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    richLayout(path);
+    Frame g;
+    ASSERT_TRUE(STKLoadLayoutFile(&g.bars, path.c_str()));
+    g.layout();
+    g.site.update = [](int id, CCmdUI* ui) { ui->Enable(id != 200 ? TRUE : FALSE); };
+    for (int id : {11, 12, 13, 40}) {
+        CSTKToolBar* bar = g.bar(id);
+        ASSERT_NE(bar, nullptr) << id;
+        EXPECT_EQ(bar->GetOwnerSite(), &g.site) << id;
+        bar->OnIdleUpdateCmdUI();
+        for (int i = 0; i < bar->GetControlCount(); ++i) {
+            const CSTKControl* control = bar->GetControl(i);
+            EXPECT_EQ(control->GetEnabled(), control->GetID() != 200 ? TRUE : FALSE) << id << " " << control->GetID();
+        }
+    }
+}
+
 TEST(LayoutFile, OlderSchemasLeaveNormalToolBarsWithoutCloseButtons) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
