@@ -274,6 +274,8 @@ void restoreCommandBarList(CSTKCommandBars* commandBars, const std::vector<CSTKC
 
 void STKSetLayoutLogHandler(STKLayoutLogHandler handler) { g_logHandler = handler; }
 
+void STKLogLayoutLine(const std::string& line) { logLine(line); }
+
 void STKGenerateCommandBarList(CSTKCommandBars* commandBars, std::vector<CSTKCommandBar*>& list,
                                const STK_COMMANDBARS_EXCHANGE_OPTIONS& options) {
     int counter = kFirstGeneratedPopupId;
