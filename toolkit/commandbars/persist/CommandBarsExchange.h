@@ -79,4 +79,10 @@ using STKLayoutLogHandler = void (*)(const char* line);
 void STKSetLayoutLogHandler(STKLayoutLogHandler handler);
 void STKLogLayoutLine(const std::string& line);
 
+// A saved control or bar of a class this program does not have (a layout
+// from another build): in the layout file's XML, where the record can be
+// stepped over, the layout log names it and TRUE says to go on without
+// it; FALSE for an archive or a record without a class name.
+win::BOOL STKSkipUnknownKind(CSTKPropExchange* item, const char* what);
+
 }  // namespace VNT

@@ -507,8 +507,11 @@ BOOL STKExchangeControls(CSTKPropExchange* px, CSTKControls* controls, const STK
             if (!state || --state->controlBudget < 0)
                 return FALSE;
             win::CObject* object = nullptr;
-            if (!item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKControl)))
-                return FALSE;
+            if (!item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKControl))) {
+                if (!STKSkipUnknownKind(item.get(), "control"))
+                    return FALSE;
+                continue;
+            }
             auto* control = static_cast<CSTKControl*>(object);
             controls->InsertAt(control, -1);
             if (!STKExchangeControl(item.get(), control, state))
