@@ -151,7 +151,9 @@ public:
     void onEvent(FillToolColor* source, const FillColorChanged& event) override;
 
     // Lines describing the command bars ("bar" lines, with "control" lines
-    // when asked) and the panes ("pane" lines), rectangles on the screen.
+    // when asked, each with its enabled state as the bar draws it), then
+    // the menus open now (dock=menu), and the panes ("pane" lines),
+    // rectangles on the screen.
     std::vector<std::string> describeBars(bool controls) const;
     std::vector<std::string> describePanes() const;
 
