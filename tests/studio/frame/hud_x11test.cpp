@@ -163,16 +163,15 @@ const Window* gameView(const std::vector<Window>& list) {
 // A game's script that makes what the health bar and the arrow panels show
 // for: the visit, and a model driven by each of the two keyboard
 // controllers; it says when the local player has a character.
-const char kHudScript[] =
-    "game:GetService('Visit') "
-    "for i, kind in ipairs({'KeyboardRight', 'KeyboardLeft'}) do "
-    "local m = Instance.new('Model') local p = Instance.new('Part') "
-    "p.Anchored = true p.Position = Vector3.new(60 * i, 100, 200) "
-    "p.RightSurface = 'Motor' p.RightSurfaceInput = 'Steer' p.Parent = m "
-    "m.Controller = kind m.Parent = workspace end "
-    "delay(0, function() local players = game:GetService('Players') "
-    "while not (players.LocalPlayer and players.LocalPlayer.Character) do wait(0.2) end "
-    "print('the character is in') end)";
+const char kHudScript[] = "game:GetService('Visit') "
+                          "for i, kind in ipairs({'KeyboardRight', 'KeyboardLeft'}) do "
+                          "local m = Instance.new('Model') local p = Instance.new('Part') "
+                          "p.Anchored = true p.Position = Vector3.new(60 * i, 100, 200) "
+                          "p.RightSurface = 'Motor' p.RightSurfaceInput = 'Steer' p.Parent = m "
+                          "m.Controller = kind m.Parent = workspace end "
+                          "delay(0, function() local players = game:GetService('Players') "
+                          "while not (players.LocalPlayer and players.LocalPlayer.Character) do wait(0.2) end "
+                          "print('the character is in') end)";
 
 class GameHud : public testing::Test {
 protected:
@@ -237,8 +236,8 @@ protected:
         ASSERT_TRUE(input.ready()) << input.problem();
         ASSERT_TRUE(input.drag(x, y, x + 200, y, 10, 3));
         PngPixels turned;
-        EXPECT_TRUE(testing_support::waitUntil(
-            [&] { return snapshot(&turned) && changedShare(still, turned) > 0.2; }, 30))
+        EXPECT_TRUE(
+            testing_support::waitUntil([&] { return snapshot(&turned) && changedShare(still, turned) > 0.2; }, 30))
             << "share changed " << changedShare(still, turned);
     }
 
