@@ -12,7 +12,6 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
-#include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
