@@ -9,6 +9,7 @@
 #include "gamewindow/SceneGraphFrame.h"
 #include "gamewindow/WindowImage.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/scenegraph/AdornVntGfx.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "gamewindow/input/DxUserInput.h"
 #include "gamewindow/DesktopFolder.h"
@@ -205,6 +206,12 @@ void CVantorWnd::initRenderDevice() {
     if (glGetError() != GL_NO_ERROR)
         throw std::runtime_error("GL error creating RenderDevice");
     adorn_ = std::make_unique<AdornV3D>(device.get());
+}
+
+Adorn* CVantorWnd::adorn() const {
+    if (sceneGraph)
+        return &sceneGraph->adorn();
+    return adorn_.get();
 }
 
 void CVantorWnd::destroyV3DDevice() {

@@ -71,8 +71,9 @@ public:
     void setInputObserver(std::function<void(const UserInputEvent&)> observer);
 
     // The adorn through which each frame's adornments are drawn: the OpenGL
-    // one or the scene graph's (null without a back end).
-    Adorn* adorn() const { return adorn_.get(); }
+    // one or the scene graph's (null without a back end). What is made
+    // through it (the GUI's images) is drawn through it.
+    Adorn* adorn() const;
     // The metric texts the 2D pass shows ("graphicsMode", "FRM", ...);
     // unknown names give the empty text.
     std::string evaluate(const std::string& name) override;

@@ -12,7 +12,6 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
-#include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
@@ -200,6 +199,10 @@ UserInputEvent DxUserInput::mouseEvent(std::int32_t type, Vec client) {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         leftButtonDown_ = type == UserInputEvent::LEFT_BUTTON_DOWN;
     }
+    if (type == UserInputEvent::RIGHT_BUTTON_DOWN || type == UserInputEvent::RIGHT_BUTTON_UP) {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        rightButtonDown_ = type == UserInputEvent::RIGHT_BUTTON_DOWN;
+    }
     return e;
 }
 
@@ -376,6 +379,7 @@ void DxUserInput::releaseLocked() {
     InvalidateRect(window_, nullptr, FALSE);
     mouseCaptured_ = false;
     leftButtonDown_ = false;
+    rightButtonDown_ = false;
 }
 
 HCURSOR DxUserInput::systemCursor() {
@@ -456,6 +460,13 @@ void DxUserInput::moveCursorLocked(Vec d, Vec& delta) {
     }
     if (mouseMode_ != 0)
         return;
+    if (rightButtonDown_) {
+        // The right button turns the camera: the whole move, in the play
+        // layout and out of it; the cursor stays where the button went down.
+        delta.x += d.x;
+        delta.y += d.y;
+        return;
+    }
     if (movementKeyHeldLocked() || leftButtonDown_) {
         clampLocked(d, 6, 0, delta);
         return;
@@ -533,8 +544,7 @@ void DxUserInput::readMouseLocked() {
         {
             DataModel::Lock lock(dataModel_);
             if (Workspace* workspace = dataModel_->getWorkspace())
-                if (auto* camera = dynamic_cast<ICamera*>(workspace->getCurrentCamera()))
-                    camera->turnByMouse(delta.x, delta.y);
+                workspace->turnCameraByMouse(delta.x, delta.y);
         }
         UserInputEvent look = mouseEvent(UserInputEvent::LOOK_MOVE, cursorLocked());
         look.dx = static_cast<std::int16_t>(std::lround(delta.x));

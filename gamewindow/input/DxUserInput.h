@@ -159,6 +159,9 @@ private:
     std::vector<win::ACCEL> accelerators_;
     bool ignoreActivatingClick_ = false;
     bool leftButtonDown_ = false;
+    // Between a right-button down and its up (or the mouse's release): the
+    // mouse's moves turn the camera.
+    bool rightButtonDown_ = false;
     int mouseMode_ = 0;
     Vec offset_;
     std::uint8_t keyState_[256] = {};

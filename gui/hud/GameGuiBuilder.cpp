@@ -189,6 +189,12 @@ void build(Adorn* adorn, DataModel* dataModel, Workspace* workspace) {
     make<MenuSpacer>(5.0f, 5.0f)->setParent(control.get());
     make<ArrowPanel>(adorn, dataModel, 2)->setParent(control.get());
     control->setParent(root);
+
+    // The panels at the top right are stacked whatever their sizes: the
+    // arrow keys below the player list, the health bar below both.
+    control->stayBelow(scoreHud.get(), 5.0f);
+    healthHud->stayBelow(scoreHud.get(), 5.0f);
+    healthHud->stayBelow(control.get(), 5.0f);
 }
 
 }  // namespace GameGuiBuilder

@@ -427,6 +427,33 @@ TEST_F(GameInput, MovementPastTheBoxTurnsTheCameraInThePlayLayoutAndMovesAFreeCu
     }
 }
 
+// A drag with the right button turns the camera by the whole move, in the
+// play layout and out of it (the studio's view): the cursor stays where the
+// button went down, and the button's release lets the mouse go.
+TEST_F(GameInput, ARightButtonDragTurnsTheCameraByTheWholeMove) {
+    focusGame();
+    for (const bool play : {true, false}) {
+        SCOPED_TRACE(play ? "play layout" : "edit layout");
+        makeInput();
+        host.play = play;
+        host.toolboxHidden = true;
+        scr.script().moveTo(POINT{250, 200}).down(1);
+        scr.run();
+        // The workspace asked for the mouse as the button went down.
+        ASSERT_TRUE(input->isMouseCaptured());
+        events.clear();
+        scr.script().moveTo(POINT{350, 200}).moveTo(POINT{400, 250});
+        scr.run();
+        heartbeat();
+        EXPECT_EQ(events, (std::vector<Event>{{6, 0, 0, 150, 100, 200}, {5, 0, 0, 150, 100, 0}}));
+        scr.script().up(1);
+        scr.run();
+        heartbeat();
+        EXPECT_FALSE(input->isMouseCaptured());
+        EXPECT_EQ(buttonTypes().back(), UserInputEvent::RIGHT_BUTTON_UP);
+    }
+}
+
 // A texture of a file, known only by its name and the size the test
 // gives it.
 struct NamedTexture : TextureProxyBase {
