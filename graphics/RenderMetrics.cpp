@@ -4,6 +4,7 @@
 
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/VideoMemory.h"
+#include "platform/gl/Wgl.h"
 
 #include <cstdio>
 
@@ -69,10 +70,24 @@ std::string videoMemoryText(const RenderMetricsState& s) {
 
 RenderDriverFacts RenderDriverFacts::current() {
     RenderDriverFacts facts;
-    if (!V3D::GLCaps::loaded())
-        return facts;
-    facts.renderer = V3D::GLCaps::renderer();
-    facts.driver = V3D::GLCaps::driverVersion();
+    if (V3D::GLCaps::loaded()) {
+        facts.renderer = V3D::GLCaps::renderer();
+        facts.driver = V3D::GLCaps::driverVersion();
+    } else {
+        // The scene graph's engine keeps its GL context to itself: without
+        // the OpenGL view's facts, the display's renderer answers for the
+        // screen both draw on (read once); without that, nothing is known.
+        static const RenderDriverFacts display = [] {
+            RenderDriverFacts read;
+            if (!win::glOpenDisplay() || !win::glxRendererNames(&read.renderer, &read.driver))
+                return RenderDriverFacts();
+            return read;
+        }();
+        if (display.renderer.empty())
+            return facts;
+        facts.renderer = display.renderer;
+        facts.driver = display.driver;
+    }
     facts.systemMemory =
         isSoftwareRenderer(facts.renderer) && VNT::videoMemorySource() == VNT::VideoMemorySource::Renderer;
     return facts;
