@@ -48,23 +48,23 @@ std::string frameRateManagerText(const RenderMetricsState& s) {
 }
 
 // The renderer that draws: the scene-graph engine (over OpenGL) where the
-// window has one, whichever mode chose it, else the OpenGL view; the
-// driver's own strings follow when a GL context has been read.
+// window has one, whichever mode chose it, else the OpenGL view. The
+// driver's own strings have rows of their own ("renderer", "driver"), so
+// that no row runs under the panel beside it.
 std::string rendererText(const RenderMetricsState& s) {
     if (!s.hasEngine && s.mode == CRenderSettings::GraphicsMode::NoGraphics)
         return "No Graphics";
-    std::string text = s.hasEngine ? "Scene graph engine (OpenGL)" : "OpenGL";
-    if (!s.driver.renderer.empty())
-        text += ": " + s.driver.renderer + (s.driver.driver.empty() ? "" : ", driver " + s.driver.driver);
-    return text;
+    return s.hasEngine ? "Scene graph engine (OpenGL)" : "OpenGL";
 }
 
 std::string videoMemoryText(const RenderMetricsState& s) {
     if (s.videoMemory <= 0)
         return "unknown";
     const std::string size = VNT::formatMemorySize64(static_cast<std::uint64_t>(s.videoMemory));
-    return s.driver.systemMemory ? size + " of system memory (software renderer)" : size;
+    return s.driver.systemMemory ? size + " (system memory)" : size;
 }
+
+std::string orUnknown(const std::string& text) { return text.empty() ? "unknown" : text; }
 
 }  // namespace
 
@@ -117,6 +117,10 @@ std::string renderMetricText(const std::string& name, const RenderMetricsState& 
     }
     if (name == "bevels")
         return !s.hasEngine ? "N/A" : s.bevelsEnabled ? "On" : "Off";
+    if (name == "renderer")
+        return orUnknown(s.driver.renderer);
+    if (name == "driver")
+        return orUnknown(s.driver.driver);
     if (name == "videoMemory")
         return videoMemoryText(s);
     if (name == "GfxTime") {
