@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,12 +62,12 @@ protected:
                "</float><string name=\"profileName\">profiled5</string>";
     }
 
-    // Starts the studio on a copy of a brick on a baseplate with the
-    // diagnostics channel and waits until it is idle with its view shown;
-    // false when the view never shows.
-    bool startOnPlate() {
-        const std::string place = home.path + "/plate_brick.vntl";
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/render/plate_brick.vntl", place,
+    // Starts the studio on a copy of a brick on a baseplate (or of another
+    // fixture) with the diagnostics channel and waits until it is idle with
+    // its view shown; false when the view never shows.
+    bool startOnPlate(const std::string& fixture = "render/plate_brick.vntl") {
+        place = home.path + "/" + std::filesystem::path(fixture).filename().string();
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/" + fixture, place,
                                    std::filesystem::copy_options::overwrite_existing);
         vantor = std::make_unique<Process>(std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics"},
                                            environment, home.path + "/out.txt", home.path + "/err.txt");
@@ -104,7 +107,35 @@ protected:
         return view;
     }
 
+    // The first listed window that passes the test; null when none.
+    std::unique_ptr<Shown> find(const std::function<bool(const Shown&)>& wanted) {
+        for (const Shown& w : windows())
+            if (wanted(w))
+                return std::make_unique<Shown>(w);
+        return nullptr;
+    }
+    std::string statusText() {
+        const auto bar = find([](const Shown& w) { return w.cls == "msctls_statusbar32"; });
+        return bar ? bar->text : std::string();
+    }
+    // The screen rectangle of a command bar control, as `vntui bars
+    // --controls` lists it; false when no bar shows it.
+    bool controlRect(int id, int (&rect)[4]) {
+        std::istringstream lines(vntui({"bars", "--controls"}));
+        const std::regex line("control " + std::to_string(id) + R"( type=\S+ rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))");
+        for (std::string text; std::getline(lines, text);) {
+            std::smatch m;
+            if (std::regex_search(text, m, line)) {
+                for (int i = 0; i < 4; ++i)
+                    rect[i] = std::stoi(m[i + 1]);
+                return true;
+            }
+        }
+        return false;
+    }
+
     TempFolder home;
+    std::string place;
     std::map<std::string, std::string> environment;
     std::unique_ptr<Process> vantor;
     XTestInput input;
@@ -180,6 +211,66 @@ TEST_F(StudioViews, BothViewsDrawTheSunsShadowsWhenTheyAreOn) {
                 darker += on[0] + on[1] + on[2] + 60 < off[0] + off[1] + off[2];
             }
         EXPECT_GT(darker, 200);
+    }
+}
+
+// The saved BrickColor number of the named part; -1 when not found.
+int savedBrickColor(const std::string& place, const std::string& name) {
+    const std::regex item(R"re(<int name="BrickColor">(\d+)</int>[\s\S]*?<string name="Name">([^<]*)</string>)re");
+    const std::string text = readBytes(place);
+    for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it)
+        if ((*it)[2] == name)
+            return std::stoi((*it)[1]);
+    return -1;
+}
+
+// The fill button's palette, picked through the X server: the status bar
+// says what the palette does (not the raw text its id names), the pick
+// closes the drop-down, and the first click on the grey brick fills it
+// Bright red, the colour of a brick beside it, in the view of both
+// renderers and in the saved place.
+TEST_F(StudioViews, AFillPickClosesThePaletteAndTheFirstClickFillsThePartInBothViews) {
+    ASSERT_TRUE(input.ready()) << input.problem();
+    constexpr int kFillButton = 32832, kBrightRedCell = 5, kBrightRed = 21;
+    for (const std::string mode : {"1", "2"}) {
+        SCOPED_TRACE("graphicsMode " + mode);
+        saveRenderSettings(mode);
+        ASSERT_TRUE(startOnPlate("app/bricks.vntl")) << err();
+        int button[4] = {};
+        ASSERT_TRUE(controlRect(kFillButton, button)) << vntui({"bars", "--controls"});
+        input.click(button[2] - 4, (button[1] + button[3]) / 2);
+        // The drop-down below the button: 8 columns of 32-pixel cells.
+        std::unique_ptr<Shown> palette;
+        const auto dropDown = [&] {
+            return find([&](const Shown& w) {
+                return w.rect[0] == button[0] && std::abs(w.rect[1] - button[3]) <= 2 && w.rect[2] - w.rect[0] > 200;
+            });
+        };
+        ASSERT_TRUE(waitUntil([&] { return (palette = dropDown()) != nullptr; }));
+        const int cellX = palette->rect[0] + 2 + 16 + 32 * (kBrightRedCell % 8);
+        const int cellY = palette->rect[1] + 2 + 16 + 32 * (kBrightRedCell / 8);
+        input.moveTo(cellX, cellY);
+        EXPECT_TRUE(waitUntil([&] { return statusText() == "Fills a part with a color"; }, 20)) << statusText();
+        input.click(cellX, cellY);
+        EXPECT_TRUE(waitUntil([&] { return dropDown() == nullptr; }, 20)) << "the palette stays open";
+
+        // The grey brick fills the middle of the view's lower half.
+        const auto game = gameWindow();
+        ASSERT_NE(game, nullptr);
+        const int x = (game->rect[0] + game->rect[2]) / 2, y = game->rect[1] + (game->rect[3] - game->rect[1]) * 7 / 10;
+        input.click(x, y);
+        const auto red = [&] {
+            const PngPixels view = viewPixels();
+            if (!view.inside(x - game->rect[0], y - game->rect[1]))
+                return false;
+            const std::array<double, 3> c = view.mean(x - game->rect[0], y - game->rect[1], 3);
+            return c[0] > c[1] + 60 && c[0] > c[2] + 60;
+        };
+        EXPECT_TRUE(waitUntil(red, 20)) << "the view still shows the brick unfilled";
+        input.keys("ctrl+s");
+        EXPECT_TRUE(waitUntil([&] { return savedBrickColor(place, "Brick1") == kBrightRed; }, 20))
+            << savedBrickColor(place, "Brick1");
+        stop();
     }
 }
 
