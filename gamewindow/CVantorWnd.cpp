@@ -160,6 +160,11 @@ void CVantorWnd::createDevice(int width, int height) {
     mode = chooser.create(mode);
     fallbacks += chooser.fallbacks();
     ViewNew::setOpenGLPathActive(mode == GraphicsOpenGLStable);
+    // The OpenGL view's scene casts the sun's stencil shadows by the same
+    // choice as the scene graph's: without it the switch stays off and the
+    // scene's options never ask for a shadow pass.
+    if (mode == GraphicsOpenGLStable)
+        ViewNew::setStencilShadowsEnabled(openGLShadowsFor(currentSceneGraphDeviceSettings()));
     // Little video memory: part textures load at half size from now on.
     if (queryVideoMemory32() < 28000000)
         ViewNew::setPartTextureScale(0.5f);
@@ -313,11 +318,12 @@ void CVantorWnd::adaptQuality() {
     if ((error == FrameTimeError::kNone && qualityStarted) || !view_ || !model)
         return;
     DataModel::Lock lock(model);
-    // Without a current camera the view keeps its quality until a step
-    // finds one.
+    // Once started, a view without a current camera keeps its quality until
+    // a step finds one. The first step needs none: the first frame makes
+    // the camera, and it is drawn with the quality the settings give.
     Workspace* workspace = view_->getWorkspace();
     Instance* camera = workspace ? workspace->getCurrentCamera() : nullptr;
-    if (!camera)
+    if (!camera && qualityStarted)
         return;
     // A view's first step starts at the top of the bounds, with or without
     // a sample: the view's own start (0) draws no sky, and a still edit

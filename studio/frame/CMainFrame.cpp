@@ -503,6 +503,9 @@ win::LRESULT CMainFrame::OnCreateControl(win::WPARAM, win::LPARAM lParam) {
         auto* grid = new CVantorControlColorSelector;
         popup->GetControls()->Add(grid);
         grid->SetID(kPaletteControl);
+        // The palette's id names no prompt of its own (its string is a file
+        // filter): the status bar says what the fill button says.
+        grid->SetDescription(fill->GetDescription());
         popup->SetTearOffPopup("Color", kColorBarId, 0);
         fill->SetCommandBar(popup);
         fill->SetColor(brickColorRef(FillToolColor::instance().get().number()));

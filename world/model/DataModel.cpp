@@ -604,8 +604,8 @@ std::string DataModel::evaluate(const std::string& key) {
         return printf1("%.3g", runService ? runService->getShownRate() : 0.0);
     if (key == "drawId")
         return formatInt(drawId);
-    static const char* const graphicsKeys[] = {"graphicsMode", "FRM",    "Particles",   "Shadows",
-                                               "antiAliasing", "bevels", "videoMemory", "GfxTime"};
+    static const char* const graphicsKeys[] = {"graphicsMode", "renderer", "driver",      "FRM",    "Particles",
+                                               "Shadows",      "antiAliasing", "videoMemory", "bevels", "GfxTime"};
     for (const char* k : graphicsKeys)
         if (key == k)
             return graphicsEvaluator ? graphicsEvaluator->evaluate(key) : "?";
