@@ -794,12 +794,13 @@ void CMainFrame::OnLockPlayMode() {
 
 void CMainFrame::OnDropFiles(win::HDROP drop) {
     win::SetActiveWindow(m_hWnd);
-    const std::vector<std::string> files = win::droppedFiles(drop);
+    std::size_t named = 0;
+    const std::vector<std::string> files = win::droppedFiles(drop, &named);
     win::DragFinish(drop);
     const auto ask = [this](const std::string& question) {
         return win::AfxMessageBox(question.c_str(), win::MB_YESNO | kIconExclamation) == win::IDYES;
     };
-    if (dropped.take(files, ask) && !droppedPosted)
+    if (dropped.take(files, ask, named) && !droppedPosted)
         droppedPosted = win::PostMessage(m_hWnd, kOpenDroppedMessage, 0, 0) != win::FALSE;
 }
 

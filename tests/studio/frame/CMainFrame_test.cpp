@@ -330,6 +330,12 @@ TEST_F(CMainFrameTest, DroppedFilesOpenOneATurnAndAManyFileDropAsksFirst) {
         for (std::size_t i = 1; i < app.prompts.size(); ++i)
             EXPECT_EQ(app.prompts[i], "Failed to open document " + many[i - 1] + ": No such file or directory.");
     }
+    // A drop of more names than a drop handle carries says how many there were.
+    app.prompts.clear();
+    app.answer = win::IDNO;
+    ASSERT_TRUE(win::postDroppedFiles(main->m_hWnd, win::POINT{200, 200}, many, 10000));
+    pumpThroughApp();
+    EXPECT_EQ(app.prompts, std::vector<std::string>{"10000 files were dropped. Open the first 32 of them?"});
     app.answer = win::IDOK;
     EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 2);
 }
