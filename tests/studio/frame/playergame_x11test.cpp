@@ -238,16 +238,25 @@ TEST_F(PlayerGame, F1ShowsTheGamesHelpLikeTheMenusHelp) {
         ASSERT_NE(view.id, 0u) << vntui({"windows"});
         clickGame(view);
         input.keys("F1");
-        const auto helpWindows = [&] {
-            int n = 0;
-            for (const ListedWindow& w : testing_support::parseWindowList(vntui({"windows"})))
-                n += w.text == "Vantor Help";
-            return n;
+        // The help windows, and the web page windows (untitled frames that
+        // a top-level window owns).
+        int help = 0, pages = 0;
+        const auto count = [&] {
+            const std::vector<ListedWindow> listed = testing_support::parseWindowList(vntui({"windows"}));
+            help = pages = 0;
+            for (const ListedWindow& w : listed) {
+                help += w.text == "Vantor Help";
+                for (const ListedWindow& owner : listed)
+                    pages += w.id == 0 && w.text.empty() && w.cls.rfind("Afx:", 0) == 0 && owner.hwnd == w.parent &&
+                             owner.parent == "0x0";
+            }
+            return help > 0;
         };
-        EXPECT_TRUE(testing_support::waitUntil([&] { return helpWindows() > 0; })) << vntui({"windows"});
+        EXPECT_TRUE(testing_support::waitUntil(count)) << vntui({"windows"});
         vntui({"wait-idle", "2000"});  // never idle while the game runs
-        EXPECT_EQ(helpWindows(), 1);
-        EXPECT_EQ(vntui({"web"}).find("Help.aspx"), std::string::npos) << vntui({"web"});
+        count();
+        EXPECT_EQ(help, 1);
+        EXPECT_EQ(pages, 0) << vntui({"windows"});
         game->signal(SIGTERM);
         EXPECT_EQ(game->wait(std::chrono::seconds(60)), 0) << err();
     }
