@@ -649,6 +649,17 @@ void CVantorWnd::forwardInput(win::UINT message, win::WPARAM wParam, win::LPARAM
     win::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+BOOL CVantorWnd::PreTranslateMessage(win::MSG* msg) {
+    // The keyboard device has the key already (it reads it as the message
+    // is taken from the queue); the window still gets its message.
+    if (input_ && (msg->message == win::WM_KEYDOWN || msg->message == win::WM_KEYUP) &&
+        msg->wParam == static_cast<win::WPARAM>(win::VK_F1)) {
+        win::DispatchMessage(msg);
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(msg);
+}
+
 BOOL CVantorWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     switch (message) {
     case DxUserInput::WM_GAME_TAKE_FOCUS:

@@ -114,6 +114,9 @@ public:
 protected:
     win::BOOL PreCreateWindow(win::CREATESTRUCT& cs) override;
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
+    // F1 is the game's (its help, Shift+F1 its statistics, through its key
+    // event): no frame around turns it into a command of its own.
+    win::BOOL PreTranslateMessage(win::MSG* msg) override;
     void PostNcDestroy() override {}
 
     int OnCreate(win::LPCREATESTRUCT cs);

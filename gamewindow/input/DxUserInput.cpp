@@ -244,7 +244,7 @@ bool DxUserInput::isKeyDown(std::int32_t key) const {
     if (pressedKey_ != 0 && pressedKey_ == key)
         return true;
     const int scan = scanCodeOfKeyCode(key);
-    return scan != 0 && (keyState_[scan] & 0x80) != 0;
+    return scan != 0 && ((keyState_[scan] | pressedSinceRead_[scan]) & 0x80) != 0;
 }
 
 void DxUserInput::setCursor(const std::string& name) {
@@ -567,7 +567,11 @@ bool DxUserInput::acceleratorLocked(int scan, int key, std::int32_t modifiers) {
         PostMessage(accelFrame_, WM_COMMAND, MAKEWPARAM(static_cast<int>(ID_SCREENSHOT), 1), 0);
         return false;
     }
-    if (vk != 112 && vk != 115 && host_ && host_->isPlayLayout())
+    // F1 is the game's own: its key event runs the game's help (Shift+F1
+    // its statistics), the same as the game menu's Help.
+    if (vk == 112)
+        return false;
+    if (vk != 115 && host_ && host_->isPlayLayout())
         return false;
     const bool shift = (modifiers & MOD_SHIFT) != 0;
     const bool ctrl = (modifiers & MOD_CTRL) != 0;
@@ -609,6 +613,8 @@ void DxUserInput::readKeyboardLocked() {
         const int scan = static_cast<int>(r.dwOfs & 0xFF);
         const bool held = (r.dwData & 0x80) != 0;
         before[scan] = held ? 0x80 : 0;
+        if (held)
+            pressedSinceRead_[scan] = 0x80;
         // A key that goes up keeps the heartbeat's modifiers, as before.
         const std::int32_t modifiers = modifierMask(held ? before : keyState_);
         const int key = keyCodeOfScanCode(scan);
@@ -627,6 +633,8 @@ void DxUserInput::onEvent(RunService*, const Heartbeat&) {
     syncKeyboardLocked();
     if (mouseCaptured_)
         readMouseLocked();
+    // The taps of the last read have been seen for a heartbeat's work.
+    std::fill(std::begin(pressedSinceRead_), std::end(pressedSinceRead_), std::uint8_t{0});
     // A keyboard that cannot be read holds no key (no key stays stuck
     // after the focus left).
     if (FAILED(keyboard_->GetDeviceState(sizeof keyState_, keyState_)))

@@ -80,6 +80,9 @@ public:
     // The virtual cursor goes back to the client centre.
     void resetCursor();
     // The pressed key set from outside, or the key held on the keyboard.
+    // A key that went down since the keyboard's last read but one counts
+    // as held until the next read, also when it is up again: a tap between
+    // two heartbeats acts once.
     bool isKeyDown(std::int32_t key) const override;
     void setPressedKey(int key, bool down);
     // On-screen key buttons hold a key through the events' source.
@@ -165,6 +168,8 @@ private:
     int mouseMode_ = 0;
     Vec offset_;
     std::uint8_t keyState_[256] = {};
+    // The keys that went down in the last read's records (0x80 each).
+    std::uint8_t pressedSinceRead_[256] = {};
     int pressedKey_ = 0;
     win::HWND window_;
     win::HWND cooperative_;

@@ -28,6 +28,7 @@
 #include "core/BrickColor.h"
 #include "editing/tools/FillToolColor.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -231,7 +232,8 @@ private:
     void setFillColor(BrickColor color);
 
     bool startInPlayMode;
-    bool playMode = false;
+    // Read by the game's run thread too (whether Escape resumes a game).
+    std::atomic<bool> playMode{false};
     bool playModeLocked = false;
     FullScreenMode fullScreen{*this};
     std::unique_ptr<LoginRenewer> renewer;

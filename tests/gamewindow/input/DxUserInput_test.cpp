@@ -257,6 +257,33 @@ TEST_F(GameInput, AKeyCarriesTheModifiersHeldWhenItWentDown) {
     EXPECT_TRUE(input->isKeyDown('2'));
 }
 
+// A key that went down and up between two heartbeats is held for the
+// heartbeat's work that follows (a character's controller reads the keys
+// held), then no longer; a key let go after a heartbeat that saw it held is
+// up at once.
+TEST_F(GameInput, AKeyTappedBetweenTwoHeartbeatsIsHeldUntilTheNext) {
+    focusGame();
+    for (const int vk : {int(VK_SPACE), int('W')}) {
+        const std::int32_t key = vk == VK_SPACE ? ' ' : 'w';
+        SCOPED_TRACE(key);
+        events.clear();
+        scr.script().key(vk);
+        scr.run();
+        heartbeat();
+        EXPECT_TRUE(input->isKeyDown(key));
+        EXPECT_EQ(keyEvents(), (std::vector<Event>{{10, key, 0, 0, 0, 0}, {11, key, 0, 0, 0, 0}}));
+        heartbeat();
+        EXPECT_FALSE(input->isKeyDown(key));
+        scr.script().keyDown(vk);
+        scr.run();
+        heartbeat();
+        scr.script().keyUp(vk);
+        scr.run();
+        heartbeat();
+        EXPECT_FALSE(input->isKeyDown(key));
+    }
+}
+
 TEST_F(GameInput, FocusAndMouseEventsCarryTheWindowSizeAndKeyEventsNone) {
     SetActiveWindow(other);
     SetFocus(other);
@@ -305,9 +332,12 @@ TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents) {
         {false, true, 'G', {MAKEWPARAM(500, 1)}, {{11, 'g', 0x040, 0, 0, 0}}},
         // Without Control the flags differ: an ordinary key.
         {false, false, 'G', {}, {{10, 'g', 0, 0, 0, 0}, {11, 'g', 0, 0, 0, 0}}},
-        // The play layout keeps the keys but F1 (and F4).
+        // The play layout keeps the keys but F4.
         {true, true, 'G', {}, {{10, 'g', 0x040, 0, 0, 0}, {11, 'g', 0x040, 0, 0, 0}}},
-        {true, false, VK_F1, {MAKEWPARAM(501, 1)}, {{11, 282, 0, 0, 0, 0}}},
+        // F1 is the game's in every layout: its key event runs the game's
+        // help, never the frame's command.
+        {true, false, VK_F1, {}, {{10, 282, 0, 0, 0, 0}, {11, 282, 0, 0, 0, 0}}},
+        {false, false, VK_F1, {}, {{10, 282, 0, 0, 0, 0}, {11, 282, 0, 0, 0, 0}}},
     };
     focusGame();
     for (const auto& c : cases) {

@@ -508,12 +508,21 @@ TEST_F(VantorProgram, AFailedJoinSaysWhyAndEndsWithStatusOne) {
             port = waitForText(home.path + "/server-out.txt", R"(listening (\d+)\n)");
             ASSERT_FALSE(port.empty()) << readBytes(home.path + "/server-err.txt");
         }
-        auto player = start({"--join", "127.0.0.1:" + port, "--diagnostics"});
+        // The game's script prints what the game window shows.
+        auto player = start({"--join", "127.0.0.1:" + port, "--diagnostics", "-Script",
+                             "local function seen(c) if c.className == 'Message' then print('shown: ' .. c.Text) end "
+                             "end for _, c in ipairs(workspace:GetChildren()) do seen(c) end "
+                             "workspace.ChildAdded:connect(seen)"});
         const std::vector<Window> seen =
             waitForWindow([&](const Window& w) { return w.text.find(std::string(c.cause)) != std::string::npos; });
         EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Window& w) {
             return w.text.find(c.cause) != std::string::npos;
         })) << err();
+        // The window says it in the same words, not by the code's name.
+        const std::string said = "Could not join the game at 127.0.0.1:" + port + ": " + c.cause + ".";
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Window& w) { return w.text == said; }));
+        EXPECT_TRUE(waitUntil([&] { return out().find("shown: " + said + "\n") != std::string::npos; })) << out();
+        EXPECT_EQ(out().find("shown: Could not connect"), std::string::npos) << out();
         EXPECT_TRUE(answerMessageBox("return"));
         EXPECT_EQ(player->wait(std::chrono::seconds(60)), 1) << err();
         if (server)
