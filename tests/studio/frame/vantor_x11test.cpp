@@ -601,7 +601,7 @@ TEST_F(VantorProgram, APlaceWithoutACameraOpensWithAllItsPartsInView) {
     const std::string place = home.path + "/Sample.vntl";
     std::filesystem::copy_file(std::string(VANTOR_CONTENT) + "/places/Sample.vntl", place);
     const auto parts = savedParts(place);
-    ASSERT_EQ(parts.size(), 4u) << readBytes(place);
+    ASSERT_EQ(parts.size(), 5u) << readBytes(place);
     ASSERT_TRUE(savedCamera(place).empty());
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
