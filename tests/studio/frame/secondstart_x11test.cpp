@@ -103,17 +103,26 @@ protected:
 
     // Tools > Test > Play Solo by mouse: a game window shows. Then Alt+F4
     // in that window (which the window manager gave the keyboard) closes
-    // it and its program ends.
+    // it and its program ends; a question whether to save the test copy,
+    // when the program asks one, is answered No.
     void playSoloThenCloseItsWindow() {
         ASSERT_TRUE(studio.chooseFromMenu("Tools", kPlaySolo, 0)) << studio.vntui({"bars", "--controls"});
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
+        const auto keyboardIn = [display] { return testing_support::keyboardTopLevelTitle(display); };
         const bool shown = testing_support::waitUntil(
-            [&] { return testing_support::keyboardTopLevelTitle(display).find("Visit") != std::string::npos; }, 90);
+            [&] { return keyboardIn().find("Visit") != std::string::npos; }, 90);
+        if (shown) {
+            ASSERT_FALSE(startedGames(home.path).empty());
+            studio.pointer().keys("alt+F4");
+            // The program ends, or its question takes the keyboard.
+            testing_support::waitUntil([&] { return startedGames(home.path).empty() || keyboardIn() == "Vantor"; },
+                                       90);
+            if (!startedGames(home.path).empty() && keyboardIn() == "Vantor")
+                studio.pointer().keys("n");
+        }
         XCloseDisplay(display);
         ASSERT_TRUE(shown) << testing_support::readBytes(studio.err());
-        ASSERT_FALSE(startedGames(home.path).empty());
-        studio.pointer().keys("alt+F4");
         EXPECT_TRUE(testing_support::waitUntil([&] { return startedGames(home.path).empty(); }, 90));
     }
 
