@@ -159,7 +159,7 @@ public:
     // item `id`, each by the mouse as a user does. False when a menu or
     // the item does not show.
     bool chooseFromMenu(const std::string& menu, int id, int subMenu = -1) {
-        static const std::vector<std::string> kMenus{"File",  "Edit",  "View",   "Insert",
+        static const std::vector<std::string> kMenus{"File",   "Edit",  "View",   "Insert",
                                                      "Format", "Tools", "Window", "Help"};
         std::size_t index = kMenus.size();
         for (std::size_t i = 0; i < kMenus.size(); ++i)

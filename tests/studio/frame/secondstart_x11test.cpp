@@ -70,7 +70,8 @@ class SecondStart : public testing::Test {
 protected:
     SecondStart()
         : environment(testing_support::studioProgramEnvironment(home.path)),
-          studio(VANTOR_PROGRAM, home.path, environment), place(home.path + "/S.vntl") {
+          studio(VANTOR_PROGRAM, home.path, environment),
+          place(home.path + "/S.vntl") {
         std::filesystem::copy_file(std::string(VANTOR_CONTENT) + "/places/Sample.vntl", place);
     }
     ~SecondStart() override {
@@ -84,12 +85,14 @@ protected:
     // New and Open are enabled in the studio.
     std::vector<std::string> settledStates() {
         std::vector<std::string> states;
-        testing_support::waitUntil([&] {
-            const std::vector<DrawnControl> controls = studio.controls();
-            const DrawnControl* open = barControl(controls, "Standard", 57601);
-            states = testing_support::enabledStates(controls);
-            return open && open->enabled;
-        }, 30);
+        testing_support::waitUntil(
+            [&] {
+                const std::vector<DrawnControl> controls = studio.controls();
+                const DrawnControl* open = barControl(controls, "Standard", 57601);
+                states = testing_support::enabledStates(controls);
+                return open && open->enabled;
+            },
+            30);
         return states;
     }
     // The top rows of the frame as drawn now.
@@ -110,14 +113,13 @@ protected:
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         const auto keyboardIn = [display] { return testing_support::keyboardTopLevelTitle(display); };
-        const bool shown = testing_support::waitUntil(
-            [&] { return keyboardIn().find("Visit") != std::string::npos; }, 90);
+        const bool shown =
+            testing_support::waitUntil([&] { return keyboardIn().find("Visit") != std::string::npos; }, 90);
         if (shown) {
             ASSERT_FALSE(startedGames(home.path).empty());
             studio.pointer().keys("alt+F4");
             // The program ends, or its question takes the keyboard.
-            testing_support::waitUntil([&] { return startedGames(home.path).empty() || keyboardIn() == "Vantor"; },
-                                       90);
+            testing_support::waitUntil([&] { return startedGames(home.path).empty() || keyboardIn() == "Vantor"; }, 90);
             if (!startedGames(home.path).empty() && keyboardIn() == "Vantor")
                 studio.pointer().keys("n");
         }
