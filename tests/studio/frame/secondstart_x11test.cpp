@@ -3,12 +3,12 @@
 // Alt+F4), and started again in the same home draws its bars and menus
 // as the first start did, and they work by mouse.
 #include "support/ChildProcess.h"
-#include "support/SecondStart.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define words it uses.
+#include "support/SecondStart.h"
 #include "support/ShownTopLevel.h"
 
 #include <dirent.h>
@@ -157,19 +157,23 @@ TEST_F(SecondStart, TheBarsAndMenusComeBackAsTheFirstStartDrewThem) {
     }
 }
 
-// A Play Solo window the user closes writes the layout file too: the next
-// start of the studio still draws and works as the first.
+// A Play Solo window the user closes writes the layout file too: a start
+// of the studio from that file (here kept over the studio's own write at
+// its exit) still draws and works as the first.
 TEST_F(SecondStart, AClosedPlaySoloWindowLeavesTheNextStartWhole) {
     ASSERT_TRUE(studio.start({place})) << testing_support::readBytes(studio.err());
     const std::vector<std::string> first = settledStates();
     playSoloThenCloseItsWindow();
     ASSERT_TRUE(std::filesystem::exists(layoutFile()));
-    ASSERT_EQ(studio.close(UserClose::AltF4), 0) << testing_support::readBytes(studio.err());
+    const std::string games = layoutFile() + ".game";
+    std::filesystem::copy_file(layoutFile(), games);
+    ASSERT_EQ(studio.close(UserClose::FileExit), 0) << testing_support::readBytes(studio.err());
+    std::filesystem::rename(games, layoutFile());
 
     ASSERT_TRUE(studio.start({place})) << testing_support::readBytes(studio.err());
     EXPECT_EQ(settledStates(), first);
     playSoloThenCloseItsWindow();
-    EXPECT_EQ(studio.close(UserClose::AltF4), 0) << testing_support::readBytes(studio.err());
+    EXPECT_EQ(studio.close(UserClose::FileExit), 0) << testing_support::readBytes(studio.err());
 }
 
 }  // namespace
