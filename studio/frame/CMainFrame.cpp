@@ -688,13 +688,10 @@ CMainFrame::LayoutRead CMainFrame::loadLayout() {
         return LayoutRead::Nothing;
     // What the bars' load leaves out of a layout from elsewhere goes to
     // the output with the program's other warnings.
-    STKSetLayoutLogHandler([](const char* line) {
-        StandardOut::singleton()->print(MessageType::Warning, "%s", line);
-    });
+    STKSetLayoutLogHandler([](const char* line) { StandardOut::singleton()->print(MessageType::Warning, "%s", line); });
     const auto dropped = [this](const char* what) {
-        StandardOut::singleton()->print(MessageType::Warning, "layout: %s in %s could not be read; %s",
-                                        what, layoutFile.c_str(),
-                                        "the studio's own arrangement is used instead");
+        StandardOut::singleton()->print(MessageType::Warning, "layout: %s in %s could not be read; %s", what,
+                                        layoutFile.c_str(), "the studio's own arrangement is used instead");
     };
     CSTKPropExchangeXMLNode root(win::TRUE, nullptr, "IDE");
     if (!root.LoadFromFile(layoutFile.c_str())) {

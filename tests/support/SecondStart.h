@@ -4,12 +4,14 @@
 // the same home, so a case compares what each start draws and enables.
 // Enabled states are read as the bars draw them (`vntui bars --controls`,
 // the controls' own states) and pixels from the frame's snapshot, not
-// through the command-update route alone. The including test links libpng
-// and the vntui commands (tests/support/Vntui.h).
+// through the command-update route alone. The including test links libpng,
+// Xlib and the vntui commands (tests/support/Vntui.h), and includes this
+// after the test framework (the X headers define words it uses).
 #pragma once
 
 #include "support/ChildProcess.h"
 #include "support/PngPixels.h"
+#include "support/ShownTopLevel.h"
 #include "support/Vntui.h"
 #include "support/WindowList.h"
 #include "support/XTestInput.h"
@@ -31,7 +33,7 @@ namespace testing_support {
 enum class UserClose {
     // Alt+F4 typed to the window the window manager gave the keyboard.
     AltF4,
-    // File > Exit by its keys (Alt+F, then X) in the frame.
+    // A click on the menu bar's File, then one on Exit.
     FileExit,
 };
 
@@ -137,15 +139,12 @@ public:
         const std::optional<ListedWindow> main = frame();
         if (!main)
             return -1;
-        awaitKeyboardOnAWindow();
         if (how == UserClose::AltF4) {
-            input.keys("alt+F4");
-        } else {
-            input.keys("alt+f");
-            DrawnControl exit;
-            if (!waitUntil([&] { return openItem(57665, 0, exit); }))
+            if (!keyboardToFrame(*main))
                 return -1;
-            input.keys("x");
+            input.keys("alt+F4");
+        } else if (!chooseFromMenu("File", 57665)) {
+            return -1;
         }
         const int status = process->wait(std::chrono::seconds(90));
         if (status >= 0)
@@ -159,7 +158,7 @@ public:
     // item `id`, each by the mouse as a user does. False when a menu or
     // the item does not show.
     bool chooseFromMenu(const std::string& menu, int id, int subMenu = -1) {
-        static const std::vector<std::string> kMenus{"File",  "Edit",  "View",   "Insert",
+        static const std::vector<std::string> kMenus{"File",   "Edit",  "View",   "Insert",
                                                      "Format", "Tools", "Window", "Help"};
         std::size_t index = kMenus.size();
         for (std::size_t i = 0; i < kMenus.size(); ++i)
@@ -211,6 +210,22 @@ public:
     }
 
 private:
+    // Waits until the keyboard is in the frame, as a user sees it before
+    // typing: when another window had it (a closed game window's gives
+    // it to whatever the window manager picks), a click on the frame's
+    // status bar gives it back. False at the hang bound.
+    bool keyboardToFrame(const ListedWindow& main) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        const auto inFrame = [&] { return keyboardTopLevelTitle(display) == main.text; };
+        if (!inFrame())
+            input.click((main.rect[0] + main.rect[2]) / 2, main.rect[3] - 12);
+        const bool in = waitUntil(inFrame);
+        XCloseDisplay(display);
+        return in;
+    }
+
     // The open menus' item number `nth` (from 0) of the id (0: the
     // sub-menus).
     bool openItem(int id, int nth, DrawnControl& found) {

@@ -874,7 +874,8 @@ namespace {
 // or "" without one.
 std::string acceleratorOf(CMainFrame* main, win::WORD command) {
     const win::HACCEL table = main->GetCommandBars()->GetShortcutManager()->GetAcceleratorTable();
-    std::vector<win::ACCEL> entries(static_cast<std::size_t>(std::max(0, win::CopyAcceleratorTable(table, nullptr, 0))));
+    std::vector<win::ACCEL> entries(
+        static_cast<std::size_t>(std::max(0, win::CopyAcceleratorTable(table, nullptr, 0))));
     win::CopyAcceleratorTable(table, entries.data(), static_cast<int>(entries.size()));
     for (const win::ACCEL& a : entries)
         if (a.cmd == command)

@@ -3,12 +3,12 @@
 // Alt+F4), and started again in the same home draws its bars and menus
 // as the first start did, and they work by mouse.
 #include "support/ChildProcess.h"
-#include "support/SecondStart.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define words it uses.
+#include "support/SecondStart.h"
 #include "support/ShownTopLevel.h"
 
 #include <dirent.h>
@@ -70,7 +70,8 @@ class SecondStart : public testing::Test {
 protected:
     SecondStart()
         : environment(testing_support::studioProgramEnvironment(home.path)),
-          studio(VANTOR_PROGRAM, home.path, environment), place(home.path + "/S.vntl") {
+          studio(VANTOR_PROGRAM, home.path, environment),
+          place(home.path + "/S.vntl") {
         std::filesystem::copy_file(std::string(VANTOR_CONTENT) + "/places/Sample.vntl", place);
     }
     ~SecondStart() override {
@@ -84,12 +85,14 @@ protected:
     // New and Open are enabled in the studio.
     std::vector<std::string> settledStates() {
         std::vector<std::string> states;
-        testing_support::waitUntil([&] {
-            const std::vector<DrawnControl> controls = studio.controls();
-            const DrawnControl* open = barControl(controls, "Standard", 57601);
-            states = testing_support::enabledStates(controls);
-            return open && open->enabled;
-        }, 30);
+        testing_support::waitUntil(
+            [&] {
+                const std::vector<DrawnControl> controls = studio.controls();
+                const DrawnControl* open = barControl(controls, "Standard", 57601);
+                states = testing_support::enabledStates(controls);
+                return open && open->enabled;
+            },
+            30);
         return states;
     }
     // The top rows of the frame as drawn now.
@@ -103,17 +106,25 @@ protected:
 
     // Tools > Test > Play Solo by mouse: a game window shows. Then Alt+F4
     // in that window (which the window manager gave the keyboard) closes
-    // it and its program ends.
+    // it and its program ends; a question whether to save the test copy,
+    // when the program asks one, is answered No.
     void playSoloThenCloseItsWindow() {
         ASSERT_TRUE(studio.chooseFromMenu("Tools", kPlaySolo, 0)) << studio.vntui({"bars", "--controls"});
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        const bool shown = testing_support::waitUntil(
-            [&] { return testing_support::keyboardTopLevelTitle(display).find("Visit") != std::string::npos; }, 90);
+        const auto keyboardIn = [display] { return testing_support::keyboardTopLevelTitle(display); };
+        const bool shown =
+            testing_support::waitUntil([&] { return keyboardIn().find("Visit") != std::string::npos; }, 90);
+        if (shown) {
+            ASSERT_FALSE(startedGames(home.path).empty());
+            studio.pointer().keys("alt+F4");
+            // The program ends, or its question takes the keyboard.
+            testing_support::waitUntil([&] { return startedGames(home.path).empty() || keyboardIn() == "Vantor"; }, 90);
+            if (!startedGames(home.path).empty() && keyboardIn() == "Vantor")
+                studio.pointer().keys("n");
+        }
         XCloseDisplay(display);
         ASSERT_TRUE(shown) << testing_support::readBytes(studio.err());
-        ASSERT_FALSE(startedGames(home.path).empty());
-        studio.pointer().keys("alt+F4");
         EXPECT_TRUE(testing_support::waitUntil([&] { return startedGames(home.path).empty(); }, 90));
     }
 
@@ -146,19 +157,23 @@ TEST_F(SecondStart, TheBarsAndMenusComeBackAsTheFirstStartDrewThem) {
     }
 }
 
-// A Play Solo window the user closes writes the layout file too: the next
-// start of the studio still draws and works as the first.
+// A Play Solo window the user closes writes the layout file too: a start
+// of the studio from that file (here kept over the studio's own write at
+// its exit) still draws and works as the first.
 TEST_F(SecondStart, AClosedPlaySoloWindowLeavesTheNextStartWhole) {
     ASSERT_TRUE(studio.start({place})) << testing_support::readBytes(studio.err());
     const std::vector<std::string> first = settledStates();
     playSoloThenCloseItsWindow();
     ASSERT_TRUE(std::filesystem::exists(layoutFile()));
-    ASSERT_EQ(studio.close(UserClose::AltF4), 0) << testing_support::readBytes(studio.err());
+    const std::string games = layoutFile() + ".game";
+    std::filesystem::copy_file(layoutFile(), games);
+    ASSERT_EQ(studio.close(UserClose::FileExit), 0) << testing_support::readBytes(studio.err());
+    std::filesystem::rename(games, layoutFile());
 
     ASSERT_TRUE(studio.start({place})) << testing_support::readBytes(studio.err());
     EXPECT_EQ(settledStates(), first);
     playSoloThenCloseItsWindow();
-    EXPECT_EQ(studio.close(UserClose::AltF4), 0) << testing_support::readBytes(studio.err());
+    EXPECT_EQ(studio.close(UserClose::FileExit), 0) << testing_support::readBytes(studio.err());
 }
 
 }  // namespace

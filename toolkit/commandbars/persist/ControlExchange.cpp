@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/persist/ControlExchange.h"
 
+#include "platform/mfc/base/CException.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"

@@ -296,16 +296,28 @@ TEST(LayoutFile, ALayoutFromElsewhereKeepsWhatItCanAndSaysWhatItLeftOut) {
         const char* name;
         const char* from;
         const char* to;
-        const char* line;    // the start of the layout log's line
-        int bar;             // the bar that must come back
+        const char* line;  // the start of the layout log's line
+        int bar;           // the bar that must come back
         std::vector<int> controls;
     } cases[] = {
-        {"a control of another build", "Class=\"CSTKControlButton\" Id=\"500\"", "Class=\"NoSuchControl\" Id=\"500\"",
-         "layout: a control of the unknown kind 'NoSuchControl' was left out", 40, {200, 201, 400}},
-        {"a bar of another build", "Class=\"CSTKPopupBar\"", "Class=\"NoSuchBar\"",
-         "layout: a bar of the unknown kind 'NoSuchBar' was left out", 40, {200, 201, 400}},
-        {"a floating bar beyond this screen", "PointPos=\"420, 380\"", "PointPos=\"420, 99999\"",
-         "layout: the floating tool bar 13 lay outside this screen and is placed on it", 13, {300}},
+        {"a control of another build",
+         "Class=\"CSTKControlButton\" Id=\"500\"",
+         "Class=\"NoSuchControl\" Id=\"500\"",
+         "layout: a control of the unknown kind 'NoSuchControl' was left out",
+         40,
+         {200, 201, 400}},
+        {"a bar of another build",
+         "Class=\"CSTKPopupBar\"",
+         "Class=\"NoSuchBar\"",
+         "layout: a bar of the unknown kind 'NoSuchBar' was left out",
+         40,
+         {200, 201, 400}},
+        {"a floating bar beyond this screen",
+         "PointPos=\"420, 380\"",
+         "PointPos=\"420, 99999\"",
+         "layout: the floating tool bar 13 lay outside this screen and is placed on it",
+         13,
+         {300}},
     };
     STKSetLayoutLogHandler(keepLine);
     for (const auto& c : cases) {
