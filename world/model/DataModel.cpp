@@ -526,7 +526,7 @@ bool DataModel::processDefaultInput(const UserInputEvent& event) {
         // back into a paused game.
         if (runService)
             runService->setRunState(runService->getRunState() == RS_PAUSED && resumedByEscape() ? RS_RUNNING
-                                                                                               : RS_PAUSED);
+                                                                                                : RS_PAUSED);
         return false;
     case ',': return runCameraVerb("CameraPanLeft", workspace.get());
     case '.': return runCameraVerb("CameraPanRight", workspace.get());
@@ -598,10 +598,10 @@ void DataModel::renderPaused(Adorn* adorn) {
     const float size = std::max(12.0f, std::min(w * 0.03f, h * 0.06f));
     const V3D::Rect2D band(viewport.x0, viewport.y0 + h * 0.15f, viewport.x1, viewport.y0 + h * 0.15f + size * 2.5f);
     adorn->rect2d(band, V3D::Color4(0.05f, 0.05f, 0.05f, 1.0f));
-    adorn->drawFont2d("Paused: press Escape to play on", V3D::Vector2((viewport.x0 + viewport.x1) / 2.0f,
-                                                                        (band.y0 + band.y1) / 2.0f),
-                      size, V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f),
-                      Adorn::XALIGN_CENTER, Adorn::YALIGN_CENTER, Adorn::SPACING_PROPORTIONAL);
+    adorn->drawFont2d("Paused: press Escape to play on",
+                      V3D::Vector2((viewport.x0 + viewport.x1) / 2.0f, (band.y0 + band.y1) / 2.0f), size,
+                      V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f), Adorn::XALIGN_CENTER,
+                      Adorn::YALIGN_CENTER, Adorn::SPACING_PROPORTIONAL);
 }
 
 void DataModel::renderPass3dAdorn(Adorn* adorn) {

@@ -150,10 +150,17 @@ protected:
     }
 
     // Clicks the game window a third of the way down its middle (the sky,
-    // not the ground a click walks to): it takes the keyboard.
-    void clickGame(const ListedWindow& game) {
+    // not the ground a click walks to) once it has drawn and the program
+    // has laid out its windows: it takes the keyboard.
+    void clickGame(ListedWindow& game, Game kind) {
         ASSERT_TRUE(input.ready()) << input.problem();
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            return vntui({"frames"}).find("frames drawn=0") == std::string::npos;
+        })) << vntui({"frames"});
+        vntui({"wait-idle", "2000"});  // never idle while a game runs
+        game = gameWindow(kind);
         input.click((game.rect[0] + game.rect[2]) / 2, game.rect[1] + (game.rect[3] - game.rect[1]) / 3);
+        testing_support::awaitKeyboardOnAWindow();
     }
 
     // Waits until the output holds the line `count` times.
@@ -189,9 +196,9 @@ TEST_F(PlayerGame, EscapePausesSaysSoAcrossTheViewAndEscapeAgainResumes) {
         SCOPED_TRACE(gameName(g));
         auto game = start(g, kTimeWatch);
         ASSERT_TRUE(waitForLine("time moves")) << out() << err();
-        const ListedWindow view = gameWindow(g);
+        ListedWindow view = gameWindow(g);
         ASSERT_NE(view.id, 0u) << vntui({"windows"});
-        clickGame(view);
+        clickGame(view, g);
         input.keys("Escape");
         ASSERT_TRUE(waitForLine("time stands")) << out();
         // The band across the view, with its text, shows while paused
@@ -200,7 +207,8 @@ TEST_F(PlayerGame, EscapePausesSaysSoAcrossTheViewAndEscapeAgainResumes) {
         EXPECT_TRUE(testing_support::waitUntil([&] {
             paused = darkBand(snapshot(view));
             return paused.rows >= 8 && paused.light > 20;
-        })) << paused.rows << " dark rows, " << paused.light << " light pixels in them";
+        })) << paused.rows
+            << " dark rows, " << paused.light << " light pixels in them";
         input.keys("Escape");
         EXPECT_TRUE(waitForLine("time moves", 2)) << out();
         EXPECT_TRUE(testing_support::waitUntil([&] { return darkBand(snapshot(view)).rows == 0; }));
@@ -213,13 +221,13 @@ TEST_F(PlayerGame, EscapePausesSaysSoAcrossTheViewAndEscapeAgainResumes) {
 // character jumps, then takes a step.
 TEST_F(PlayerGame, AKeyTappedBetweenTwoHeartbeatsStillActsOnce) {
     auto game = start(Game::Played, kMoveWatch);
-    const ListedWindow view = gameWindow(Game::Played);
+    ListedWindow view = gameWindow(Game::Played);
     ASSERT_NE(view.id, 0u) << vntui({"windows"});
     for (const char* key : {"space", "w"}) {
         const bool jump = key[0] == 's';
         SCOPED_TRACE(key);
         ASSERT_TRUE(waitForLine(jump ? "standing for jump" : "standing for step")) << out() << err();
-        clickGame(view);
+        clickGame(view, Game::Played);
         input.keyDown(key);
         input.keyUp(key);
         EXPECT_TRUE(waitForLine(jump ? "jumped" : "stepped")) << out();
@@ -234,9 +242,9 @@ TEST_F(PlayerGame, F1ShowsTheGamesHelpLikeTheMenusHelp) {
     for (const Game g : {Game::Played, Game::Host, Game::Studio}) {
         SCOPED_TRACE(gameName(g));
         auto game = start(g, std::string());
-        const ListedWindow view = gameWindow(g);
+        ListedWindow view = gameWindow(g);
         ASSERT_NE(view.id, 0u) << vntui({"windows"});
-        clickGame(view);
+        clickGame(view, g);
         input.keys("F1");
         // The help windows, and the web page windows (untitled frames that
         // a top-level window owns).

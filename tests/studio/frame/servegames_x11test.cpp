@@ -509,10 +509,10 @@ TEST_F(VantorProgram, AFailedJoinSaysWhyAndEndsWithStatusOne) {
             ASSERT_FALSE(port.empty()) << readBytes(home.path + "/server-err.txt");
         }
         // The game's script prints what the game window shows.
-        auto player = start({"--join", "127.0.0.1:" + port, "--diagnostics", "-Script",
-                             "local function seen(c) if c.className == 'Message' then print('shown: ' .. c.Text) end "
-                             "end for _, c in ipairs(workspace:GetChildren()) do seen(c) end "
-                             "workspace.ChildAdded:connect(seen)"});
+        const std::string shown = "local function seen(c) if c.className == 'Message' then print('shown: ' .. c.Text) "
+                                  "end end for _, c in ipairs(workspace:GetChildren()) do seen(c) end "
+                                  "workspace.ChildAdded:connect(seen)";
+        auto player = start({"--join", "127.0.0.1:" + port, "--diagnostics", "-Script", shown});
         const std::vector<Window> seen =
             waitForWindow([&](const Window& w) { return w.text.find(std::string(c.cause)) != std::string::npos; });
         EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Window& w) {

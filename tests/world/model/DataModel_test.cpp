@@ -485,10 +485,10 @@ TEST(DataModelInput, EventsRepaintWhileNotRunningAndEscapePauses) {
 TEST(DataModelInput, EscapeResumesAPausedGameOnlyWhereNoRunButtonIs) {
     const struct {
         const char* name;
-        bool asked;          // a window answers
-        bool noRunButton;    // its answer
+        bool asked;        // a window answers
+        bool noRunButton;  // its answer
         bool client;
-        RunState afterTwo;   // the state after Escape twice from Running
+        RunState afterTwo;  // the state after Escape twice from Running
     } rows[] = {
         {"a window with a Run button", false, false, false, RS_PAUSED},
         {"a window that has one now", true, false, false, RS_PAUSED},
