@@ -202,6 +202,8 @@ UserInputEvent DxUserInput::mouseEvent(std::int32_t type, Vec client) {
     if (type == UserInputEvent::RIGHT_BUTTON_DOWN || type == UserInputEvent::RIGHT_BUTTON_UP) {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         rightButtonDown_ = type == UserInputEvent::RIGHT_BUTTON_DOWN;
+        if (rightButtonDown_)
+            rightDownAt_ = client;
     }
     return e;
 }
@@ -365,6 +367,14 @@ void DxUserInput::captureLocked(POINT client) {
     // down.
     const Vec c = clientCentre();
     offset_ = Vec{static_cast<float>(client.x) - c.x, static_cast<float>(client.y) - c.y};
+    if (rightButtonDown_) {
+        // A camera turn: what the pointer moved since the press, before the
+        // mouse was held (a busy program takes it late), turns the camera
+        // too, and the cursor stays where the button went down.
+        const Vec now = cursorLocked();
+        pendingTurn_ = Vec{now.x - rightDownAt_.x, now.y - rightDownAt_.y};
+        offset_ = Vec{rightDownAt_.x - c.x, rightDownAt_.y - c.y};
+    }
     mouseCaptured_ = true;
 }
 
@@ -380,6 +390,7 @@ void DxUserInput::releaseLocked() {
     mouseCaptured_ = false;
     leftButtonDown_ = false;
     rightButtonDown_ = false;
+    pendingTurn_ = Vec{};
 }
 
 HCURSOR DxUserInput::systemCursor() {
@@ -502,7 +513,8 @@ void DxUserInput::readMouseLocked() {
         leftButtonDown_ = false;
         return;
     }
-    Vec delta;
+    Vec delta = pendingTurn_;
+    pendingTurn_ = Vec{};
     bool moved = false;
     for (const DIDEVICEOBJECTDATA& r : records) {
         const auto value = static_cast<std::int32_t>(r.dwData);

@@ -165,6 +165,11 @@ private:
     // Between a right-button down and its up (or the mouse's release): the
     // mouse's moves turn the camera.
     bool rightButtonDown_ = false;
+    // Where the right button went down (client pixels), and the moves made
+    // since then before the mouse was held, which turn the camera at the
+    // next read of the mouse.
+    Vec rightDownAt_;
+    Vec pendingTurn_;
     int mouseMode_ = 0;
     Vec offset_;
     std::uint8_t keyState_[256] = {};

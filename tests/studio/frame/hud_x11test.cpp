@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+// After the test framework: the X headers define words it uses.
+#include "support/ShownTopLevel.h"
+
+#include <X11/Xlib.h>
 #include <png.h>
 #include <signal.h>
 
@@ -230,6 +234,14 @@ protected:
         ASSERT_TRUE(awaitView(&view)) << err();
         PngPixels still;
         ASSERT_TRUE(settledPicture(&still)) << err();
+        // The press comes after the window manager gave the program's window
+        // the focus, as a user's does.
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            return testing_support::keyboardTopLevelTitle(display).find("Vantor") != std::string::npos;
+        })) << testing_support::keyboardTopLevelTitle(display);
+        XCloseDisplay(display);
         const int y = (view.rect[1] + view.rect[3]) / 2;
         const int x = (view.rect[0] + view.rect[2]) / 2 - 100;
         testing_support::XTestInput input;
