@@ -51,8 +51,8 @@ protected:
     void saveRenderSettings(const std::string& mode, const std::string& properties = std::string()) {
         std::filesystem::create_directories(home.path + "/data/Vantor");
         std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
-            << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties><token name=\"graphicsMode\">"
-            << mode << "</token>" << properties << "</Properties></Item></vantor>";
+            << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties><token name=\"graphicsMode\">" << mode
+            << "</token>" << properties << "</Properties></Item></vantor>";
     }
     // Quality bounds both at `quality`, kept as stored (the profile name
     // says they were lifted once already).
@@ -321,7 +321,8 @@ TEST_F(StudioViews, TheToolboxWithoutASiteSaysWhatItNeeds) {
             return false;
         text = vntui({"web-eval", m[1], "document.body ? document.body.innerText : ''"});
         return text.find("-BaseUrl") != std::string::npos;
-    })) << text << vntui({"web"});
+    })) << text
+        << vntui({"web"});
 }
 
 }  // namespace
