@@ -53,15 +53,15 @@ struct StatRow {
 };
 
 const StatRow statsOne[] = {
-    {"----- World ----", nullptr},       {"Primitives    : ", "numPrimitives"}, {"Joints        : ", "numJoints"},
-    {"Contacts      : ", "numContacts"}, {"Tree          : ", "maxTreeDepth"},  {"----- Timing -----", nullptr},
-    {"FPS           : ", "FPS"},         {"SimCpu        : ", "SimCpu"},        {"GfxCpu        : ", "GfxCpu"},
-    {"UiCpu         : ", "UiCpu"},       {"IdleCpu       : ", "IdleCpu"},       {"Gfx           : ", "GfxTime"},
-    {"----- Graphics ----", nullptr},    {"Mode          : ", "graphicsMode"},  {"Renderer      : ", "renderer"},
-    {"Driver        : ", "driver"},      {"Video Memory  : ", "videoMemory"},
-    {"Shadows:      : ", "Shadows"},     {"Anti-Aliasing : ", "antiAliasing"},  {"Bevels        : ", "bevels"},
-    {"FrameId       : ", "drawId"},      {"----- Throttles ----", nullptr},     {"eThrottle %   : ", "eThrottle"},
-    {"FRM           : ", "FRM"},         {"Particles     : ", "Particles"},
+    {"----- World ----", nullptr},        {"Primitives    : ", "numPrimitives"}, {"Joints        : ", "numJoints"},
+    {"Contacts      : ", "numContacts"},  {"Tree          : ", "maxTreeDepth"},  {"----- Timing -----", nullptr},
+    {"FPS           : ", "FPS"},          {"SimCpu        : ", "SimCpu"},        {"GfxCpu        : ", "GfxCpu"},
+    {"UiCpu         : ", "UiCpu"},        {"IdleCpu       : ", "IdleCpu"},       {"Gfx           : ", "GfxTime"},
+    {"----- Graphics ----", nullptr},     {"Mode          : ", "graphicsMode"},  {"Renderer      : ", "renderer"},
+    {"Driver        : ", "driver"},       {"Video Memory  : ", "videoMemory"},   {"Shadows:      : ", "Shadows"},
+    {"Anti-Aliasing : ", "antiAliasing"}, {"Bevels        : ", "bevels"},        {"FrameId       : ", "drawId"},
+    {"----- Throttles ----", nullptr},    {"eThrottle %   : ", "eThrottle"},     {"FRM           : ", "FRM"},
+    {"Particles     : ", "Particles"},
 };
 
 const StatRow statsTwo[] = {

@@ -244,11 +244,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_COMMAND(33011, OnShowReport)
     ON_COMMAND(32959, OnStartPage)
     ON_COMMAND(57670, OnOnlineHelp)
-    ON_UPDATE_COMMAND_UI(32792, OnUpdateEnabled)
-    ON_UPDATE_COMMAND_UI(32783, OnUpdateEnabled)
-    ON_UPDATE_COMMAND_UI(32927, OnUpdateEnabled)
-    ON_UPDATE_COMMAND_UI(32834, OnUpdateEnabled)
-    ON_UPDATE_COMMAND_UI(33011, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(32792, OnUpdateShowPane)
+    ON_UPDATE_COMMAND_UI(32783, OnUpdateShowPane)
+    ON_UPDATE_COMMAND_UI(32927, OnUpdateShowPane)
+    ON_UPDATE_COMMAND_UI(32834, OnUpdateShowPane)
+    ON_UPDATE_COMMAND_UI(33011, OnUpdateShowPane)
     ON_UPDATE_COMMAND_UI(kMoreColors, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(kPaletteControl, OnUpdateFillColor)
     ON_UPDATE_COMMAND_UI(kFramePaneGameTime, OnUpdateEmptyPane)
@@ -860,6 +860,17 @@ void CMainFrame::PostNcDestroy() {
 // Command updates.
 
 void CMainFrame::OnUpdateEnabled(win::CCmdUI* ui) { ui->Enable(win::TRUE); }
+
+void CMainFrame::OnUpdateShowPane(win::CCmdUI* ui) {
+    // The View menu ticks the panes that are open.
+    ui->Enable(win::TRUE);
+    bool open = false;
+    for (const PaneEntry& entry : kPanes)
+        if (entry.command == ui->m_nID)
+            if (const CSTKDockingPane* pane = panes.FindPane(entry.id))
+                open = !pane->IsClosed();
+    ui->SetCheck(open ? 1 : 0);
+}
 
 void CMainFrame::OnUpdateEmptyPane(win::CCmdUI* ui) {
     // A studio document writes its figures before the frame is asked.

@@ -220,6 +220,7 @@ private:
     void OnStartPage();
     void OnOnlineHelp();
     void OnUpdateEnabled(win::CCmdUI* ui);
+    void OnUpdateShowPane(win::CCmdUI* ui);
     void OnUpdateEmptyPane(win::CCmdUI* ui);
     void OnUpdateTextureMemory(win::CCmdUI* ui);
     void OnUpdateVertexMemory(win::CCmdUI* ui);

@@ -633,7 +633,7 @@ std::string DataModel::evaluate(const std::string& key) {
         return printf1("%.3g", runService ? runService->getShownRate() : 0.0);
     if (key == "drawId")
         return formatInt(drawId);
-    static const char* const graphicsKeys[] = {"graphicsMode", "renderer", "driver",      "FRM",    "Particles",
+    static const char* const graphicsKeys[] = {"graphicsMode", "renderer",     "driver",      "FRM",    "Particles",
                                                "Shadows",      "antiAliasing", "videoMemory", "bevels", "GfxTime"};
     for (const char* k : graphicsKeys)
         if (key == k)

@@ -242,8 +242,7 @@ TEST_F(SceneGraphGameWindow, AFrameDrawsTheTwoDPassAndFollowsTheSettings) {
         << metrics.evaluate("graphicsMode");
     // The engine keeps its GL context to itself: the display's renderer
     // names the renderer and its driver's version all the same.
-    EXPECT_TRUE(std::regex_match(metrics.evaluate("renderer"), std::regex("[^ ].*")))
-        << metrics.evaluate("renderer");
+    EXPECT_TRUE(std::regex_match(metrics.evaluate("renderer"), std::regex("[^ ].*"))) << metrics.evaluate("renderer");
     EXPECT_NE("unknown", metrics.evaluate("renderer"));
     EXPECT_TRUE(std::regex_match(metrics.evaluate("driver"), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")))
         << metrics.evaluate("driver");

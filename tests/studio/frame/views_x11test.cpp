@@ -51,8 +51,8 @@ protected:
     void saveRenderSettings(const std::string& mode, const std::string& properties = std::string()) {
         std::filesystem::create_directories(home.path + "/data/Vantor");
         std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
-            << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties><token name=\"graphicsMode\">"
-            << mode << "</token>" << properties << "</Properties></Item></vantor>";
+            << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties><token name=\"graphicsMode\">" << mode
+            << "</token>" << properties << "</Properties></Item></vantor>";
     }
     // Quality bounds both at `quality`, kept as stored (the profile name
     // says they were lifted once already).
@@ -272,6 +272,57 @@ TEST_F(StudioViews, AFillPickClosesThePaletteAndTheFirstClickFillsThePartInBothV
             << savedBrickColor(place, "Brick1");
         stop();
     }
+}
+
+// The View menu ticks the panes that are open: Explorer and Properties
+// from the start, the Report once the menu, opened from the keyboard, has
+// shown it.
+TEST_F(StudioViews, TheViewMenuTicksTheOpenPanes) {
+    ASSERT_TRUE(input.ready()) << input.problem();
+    ASSERT_TRUE(startOnPlate()) << err();
+    const auto ticked = [&](const char* command) {
+        return vntui({"command-ui", command}).find("checked 1") != std::string::npos;
+    };
+    EXPECT_TRUE(ticked("32792")) << "Explorer";
+    EXPECT_TRUE(ticked("32783")) << "Properties";
+    EXPECT_FALSE(ticked("33011")) << "Report";
+    input.keys("alt+v");
+    ASSERT_TRUE(waitUntil([&] { return find([](const Shown& w) { return w.text == "View"; }) != nullptr; }));
+    input.keys("r");
+    EXPECT_TRUE(waitUntil([&] { return ticked("33011"); })) << vntui({"panes"});
+}
+
+// Insert > Object... opens centred on the frame, not over its menu bar.
+TEST_F(StudioViews, InsertObjectOpensCentredOnTheFrame) {
+    ASSERT_TRUE(startOnPlate()) << err();
+    const auto frame = find([](const Shown& w) { return w.parent == "0x0" && w.text.rfind("Vantor - ", 0) == 0; });
+    ASSERT_NE(frame, nullptr);
+    vntui({"post", frame->hwnd, "0x111", "32895", "0"});
+    std::unique_ptr<Shown> dialog;
+    ASSERT_TRUE(waitUntil([&] {
+        return (dialog = find([](const Shown& w) { return w.cls == "#32770" && w.text == "Insert Object"; })) !=
+               nullptr;
+    }));
+    EXPECT_NEAR((dialog->rect[0] + dialog->rect[2]) / 2, (frame->rect[0] + frame->rect[2]) / 2, 2);
+    EXPECT_NEAR((dialog->rect[1] + dialog->rect[3]) / 2, (frame->rect[1] + frame->rect[3]) / 2, 2);
+    input.keys("Escape");
+}
+
+// Without a site address the toolbox says what it needs instead of
+// staying a blank white panel.
+TEST_F(StudioViews, TheToolboxWithoutASiteSaysWhatItNeeds) {
+    ASSERT_TRUE(startOnPlate()) << err();
+    vntui({"command", "32834"});
+    std::string text;
+    EXPECT_TRUE(waitUntil([&] {
+        std::smatch m;
+        const std::string views = vntui({"web"});
+        if (!std::regex_search(views, m, std::regex(R"(web (\d+) )")))
+            return false;
+        text = vntui({"web-eval", m[1], "document.body ? document.body.innerText : ''"});
+        return text.find("-BaseUrl") != std::string::npos;
+    })) << text
+        << vntui({"web"});
 }
 
 }  // namespace
