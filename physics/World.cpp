@@ -494,12 +494,23 @@ void World::destroyJointsOf(Primitive* p, const std::set<Primitive*>* group) {
 }
 
 void World::destroyAllJointsOf(Primitive* p) {
+    // The primitive and those joined to it, which may come loose.
+    std::vector<Primitive*> freed{p};
+    for (Edge* e = p->firstJoint(); e; e = p->nextJoint(e))
+        if (e != p->groundJoint.get())
+            if (Primitive* other = static_cast<Joint*>(e)->otherPrimitive(p))
+                freed.push_back(other);
     destroyJointsOf(p, nullptr);
     std::vector<Edge*> held;
     if (auto* stage = static_cast<JointStage*>(findStage(IStage::JOINT_STAGE)))
         stage->waitingJointsOf(p, held);
     for (Edge* e : held)
         raise(AutoDestroy{static_cast<Joint*>(e)});
+    // Those the breaking made loose wait for the awake bound as new loose
+    // parts do.
+    for (Primitive* q : freed)
+        if (q->getWorld() == this && !q->isAnchored() && !joined(q))
+            keepLoosened(q);
 }
 
 void World::destroyJointsOfGroup(const V3D::Array<Primitive*>& list) {

@@ -159,6 +159,8 @@ public:
     void destroyJointsOfGroup(const V3D::Array<Primitive*>& primitives);
     // Every joint p is in, those whose other primitive is out of the world
     // (held until it comes back) too: what breaking a part's joints asks.
+    // p and the primitives it was joined to that this leaves loose (neither
+    // anchored nor joined) go through keepLoosened.
     void destroyAllJointsOf(Primitive* p);
     // AssemblyPhysicsOn or Off with the root primitive of the clump's assembly.
     void notifyAssemblyPhysics(Clump* c, bool on);

@@ -676,7 +676,7 @@ TEST(PartInstance, HostileSizesFramesAndVelocitiesAreReplacedOrRefusedWithAWarni
 // A running world holds new loose parts back while its awake bound is
 // reached; an anchored part never waits: one made then enters at once, and
 // a waiting part enters once anchored (a part dropped onto a new anchored
-// platform lands on it).
+// platform lands on it). A part made loose by breaking its joints waits.
 TEST(PartInstance, AnAnchoredPartNeverWaitsToEnterTheWorld) {
     test::OpenDataModel game;
     World* world = game.workspace()->getWorld();
@@ -690,10 +690,22 @@ TEST(PartInstance, AnAnchoredPartNeverWaitsToEnterTheWorld) {
     }
     ASSERT_EQ(world->getNumWaiting(), 3);
     auto platform = Instance::createInstance<PartInstance>();
+    platform->setPosition(V3D::Vector3(0, 20, 0));
     platform->setAnchored(true);
     platform->setParent(game.workspace());
     EXPECT_EQ(platform->getPrimitive()->getWorld(), world);
     parts.back()->setAnchored(true);
     EXPECT_EQ(parts.back()->getPrimitive()->getWorld(), world);
     EXPECT_EQ(world->getNumWaiting(), 2);
+
+    // A part that breaking its joints leaves loose waits as a new one does.
+    auto held = Instance::createInstance<PartInstance>();
+    held->setPosition(V3D::Vector3(0, 21.2f, 0));
+    held->setParent(game.workspace());
+    held->enterWorldNow();
+    held->makeJoints();
+    ASSERT_GT(held->getPrimitive()->getNumJoints(), 1) << "joined to the platform";
+    held->breakJoints();
+    EXPECT_EQ(held->getPrimitive()->getWorld(), nullptr);
+    EXPECT_TRUE(world->isWaiting(held->getPrimitive()));
 }
