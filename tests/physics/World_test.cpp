@@ -1259,6 +1259,44 @@ TEST(World, LoosePartsWaitWhileTheAwakeAssembliesReachTheirBound) {
     }
 }
 
+// Anchoring gets no part around the awake bound: parts made loose by
+// unanchoring wait for it as new loose parts do (one held by a joint stays),
+// and anchored parts never wait, made while the bound is reached or anchored
+// while they wait.
+TEST(World, UnanchoredPartsWaitForTheAwakeBoundAndAnchoredOnesNever) {
+    constexpr std::int32_t bound = 40;
+    constexpr int made = 150;
+    test::Scene s;
+    s.world.setAwakeForEntry(bound);
+    s.plate();
+    s.kernelStep();
+    for (int i = 0; i < made; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2),
+              V3D::Vector3(-28.0f + 5.0f * float(i % 12), 1.1f, -28.0f + 4.0f * float(i / 12)), true);
+    s.step();
+    ASSERT_EQ(s.world.getNumWaiting(), 0);
+    for (std::size_t i = 1; i < s.parts.size(); ++i)
+        s.parts[i]->setAnchor(false);
+    EXPECT_EQ(s.world.getNumWaiting(), made - bound);
+    std::int64_t mostAwake = 0;
+    for (int steps = 0; steps < 400 && s.world.getNumWaiting() > 0; ++steps) {
+        s.step();
+        mostAwake = std::max(mostAwake, s.world.getSleepStage()->getNumAwake());
+        ASSERT_LE(s.world.getSleepStage()->getNumAwake(), bound) << "world step " << steps;
+    }
+    EXPECT_GE(mostAwake, bound);
+    EXPECT_EQ(s.world.getNumWaiting(), 0) << "every part enters as the others fall asleep";
+
+    // A crowd at one spot keeps the bound reached: an anchored platform made
+    // then enters at once.
+    for (int i = 0; i < made; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 30, 0));
+    s.step();
+    ASSERT_GT(s.world.getNumWaiting(), 0);
+    Primitive* platform = s.add(V3D::Vector3(16, 1, 16), V3D::Vector3(0, 20, 0), true);
+    EXPECT_EQ(platform->getWorld(), &s.world);
+}
+
 // A larger pile on the helper threads: the collision stage's shape tests, the
 // springs, each body's forces and the integration are split among them, and
 // the pile must come out bit for bit as on one thread, awake or sleeping,
