@@ -117,7 +117,7 @@ TEST(GameGuiBuilder, StatisticsPanelsStartHiddenAndTakeNoInput) {
         std::size_t rows;
         float width;
         const char* firstEquation;
-    } cases[] = {{"StatsHud1", 23, 310.0f, "numPrimitives"}, {"StatsHud2", 22, 260.0f, "numContactsInCollisionStage"}};
+    } cases[] = {{"StatsHud1", 25, 310.0f, "numPrimitives"}, {"StatsHud2", 22, 260.0f, "numContactsInCollisionStage"}};
     for (const Case& c : cases) {
         auto* panel = dynamic_cast<TopMenuBar*>(child(*built.root, c.name));
         ASSERT_TRUE(panel) << c.name;
