@@ -69,8 +69,8 @@ TEST(Visit, ANewVisitHasNoUploadUrlAndItsFunctionsNeedTheirLevels) {
     visit->setUploadUrl("");
     EXPECT_EQ("", visit->getUploadUrl());
     const auto& descriptor = Visit::classDescriptor();
-    for (const auto& [name, level] : {std::pair<const char*, int>{"SetUploadUrl", 1}, {"GetUploadUrl", 4},
-                                      {"SetPing", 4}}) {
+    for (const auto& [name, level] :
+         {std::pair<const char*, int>{"SetUploadUrl", 1}, {"GetUploadUrl", 4}, {"SetPing", 4}}) {
         const auto found = descriptor.functions.findDescriptor(name);
         ASSERT_NE(descriptor.functions.end(), found) << name;
         EXPECT_EQ(level, (*found)->security) << name;

@@ -274,9 +274,9 @@ TEST_F(CVantorDocTest, ATestDocumentClosesWithoutAQuestion) {
 TEST_F(CVantorDocTest, EachShippedStartScriptMakesATestDocument) {
     const std::string before = ContentProvider::assetFolder();
     ContentProvider::setAssetFolder(std::string(VANTOR_FIXTURES) + "/../../content");
-    for (const char* chunk : {"loadfile('vntasset://scripts/visit.lua')()",
-                              "loadfile('vntasset://scripts/gameserver.lua')(0, 0)",
-                              "loadfile('vntasset://scripts/join.lua')('127.0.0.1', 1)"}) {
+    for (const char* chunk :
+         {"loadfile('vntasset://scripts/visit.lua')()", "loadfile('vntasset://scripts/gameserver.lua')(0, 0)",
+          "loadfile('vntasset://scripts/join.lua')('127.0.0.1', 1)"}) {
         auto doc = makeDocument("Place1");
         ASSERT_TRUE(doc);
         EXPECT_FALSE(doc->isTestDocument()) << chunk;

@@ -302,10 +302,9 @@ TEST_F(RecentStudio, APlaceOpenedByARelativePathReopensFromAnotherFolderHoweverT
 
 // A place script that reports once the game has a player with a character:
 // it runs only in a test game, whose output the studio's output shows.
-const char kReportTheGame[] =
-    "local s = Instance.new('Script') s.Source = \"local p = game:GetService('Players') "
-    "while not (p.LocalPlayer and p.LocalPlayer.Character) do wait(0.2) end "
-    "print('solo game as ' .. p.LocalPlayer.Name)\" s.Parent = workspace";
+const char kReportTheGame[] = "local s = Instance.new('Script') s.Source = \"local p = game:GetService('Players') "
+                              "while not (p.LocalPlayer and p.LocalPlayer.Character) do wait(0.2) end "
+                              "print('solo game as ' .. p.LocalPlayer.Name)\" s.Parent = workspace";
 
 // The lines join.lua prints once its connection is made or has failed.
 const std::vector<std::string> kJoinEnded{"connected 127.0.0.1:53640", "connection to 127.0.0.1:53640 failed"};
