@@ -17,6 +17,11 @@ if name ~= nil and (type(name) ~= "string" or name == "" or #name > 100) then
     error("join.lua: the player name must be a text of 1 to 100 characters", 0)
 end
 
+-- This game is never the builder's place: the Visit service with an empty
+-- upload address lets its document close without asking to save (no
+-- recovery copy is kept of it either), and the player's health bar shows.
+game:GetService("Visit"):SetUploadUrl("")
+
 local address = host .. ":" .. port
 local client = game:GetService("NetworkClient")
 local players = game:GetService("Players")

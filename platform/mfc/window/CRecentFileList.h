@@ -37,7 +37,7 @@ private:
 
     CString m_strSectionName;
     CString m_strEntryFormat;
-    std::vector<CString> m_arrNames;  // fixed size; empty names are unused places
+    std::vector<CString> m_arrNames;   // fixed size; empty names are unused places
     std::vector<CString> m_arrStored;  // the names as the profile has them
 };
 
