@@ -26,8 +26,8 @@ void CMainFrame::OnPreviousPane() { STKFocusNextPane(m_hWnd, win::TRUE); }
 win::BOOL CMainFrame::PreTranslateMessage(win::MSG* msg) {
     // Tab in the view goes to the panes; a window of the view that takes
     // Tab itself (a text box, the game in play mode) keeps it.
-    if (msg && msg->message == win::WM_KEYDOWN && msg->wParam == static_cast<win::WPARAM>(win::VK_TAB) &&
-        !playMode && !keyDown(win::VK_CONTROL) && !keyDown(win::VK_MENU)) {
+    if (msg && msg->message == win::WM_KEYDOWN && msg->wParam == static_cast<win::WPARAM>(win::VK_TAB) && !playMode &&
+        !keyDown(win::VK_CONTROL) && !keyDown(win::VK_MENU)) {
         win::CFrameWnd* active = GetActiveFrame();
         win::CView* view = active ? active->GetActiveView() : nullptr;
         const win::HWND focus = win::GetFocus();

@@ -61,9 +61,8 @@ void addInsertableClasses(const Reflection::ClassDescriptor& descriptor, const I
         } catch (const std::exception&) {
             prototype = nullptr;
         }
-        const bool accepted =
-            prototype && (target ? insertableUnder(target, prototype.get())
-                                 : dynamic_cast<Service*>(prototype.get()) != nullptr);
+        const bool accepted = prototype && (target ? insertableUnder(target, prototype.get())
+                                                   : dynamic_cast<Service*>(prototype.get()) != nullptr);
         if (accepted)
             out.push_back({className, prototype, insertClassImage(&descriptor)});
     }

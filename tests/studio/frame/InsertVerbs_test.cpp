@@ -246,8 +246,8 @@ TEST_F(InsertVerbsTest, InsertServiceFindsOrCreatesTheChosenService) {
     // OK without an item: string 133 with the class chosen last time.
     prompts.chosen = nullptr;
     command(*doc, kService);
-    EXPECT_EQ(app.prompts, std::vector<std::string>{
-                               "Failed to insert object of type \"Teams\". No class is chosen in the list."});
+    EXPECT_EQ(app.prompts,
+              std::vector<std::string>{"Failed to insert object of type \"Teams\". No class is chosen in the list."});
 }
 
 TEST_F(InsertVerbsTest, ADecalOrTextureGoesOnTheOneSelectedPart) {

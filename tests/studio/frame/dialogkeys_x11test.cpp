@@ -141,16 +141,16 @@ TEST_F(StudioKeys, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
         const char* what;
         std::function<bool()> open;
         const char* title;
-        const char* typed;  // with the control line it shows in, or none
-        const char* field;
+        const char* typed;  // or none
+        const char* field;  // the control line the typed text shows in, or none
         const char* close;
     };
     // Insert Object first, while nothing is selected (it takes one target);
     // the others with every part selected, so that Delete, the key after
     // them, shows that it reached the view.
     const std::vector<Row> rows = {
-        {"Insert Object by Alt+I, O", [&] { return input.keys("alt+i") && input.keys("o"); }, "Insert Object",
-         nullptr, nullptr, "Return"},
+        {"Insert Object by Alt+I, O", [&] { return input.keys("alt+i") && input.keys("o"); }, "Insert Object", "Part",
+         nullptr, "Return"},
         {"Open by Ctrl+O", [&] { return input.keys("ctrl+o"); }, "Open", "abc", "control 1152 EDIT", "Escape"},
         {"Open by the tool bar", [&] { return clickButton("57601"); }, "Open", "abc", "control 1152 EDIT", "Escape"},
         {"Save As by the File menu", [&] { return fileMenu('a'); }, "Save As", "xyz", "control 1152 EDIT", "Escape"},
@@ -165,8 +165,9 @@ TEST_F(StudioKeys, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
         }
         ASSERT_TRUE(row.open());
         ASSERT_TRUE(waitUntil([&] { return dialogShows(row.title); })) << err();
-        if (row.typed) {
+        if (row.typed)
             ASSERT_TRUE(input.type(row.typed));
+        if (row.field) {
             const std::string shown = std::string(row.field) + " \"" + row.typed + "\"";
             EXPECT_TRUE(waitUntil([&] { return vntui({"dialog"}).find(shown) != std::string::npos; }))
                 << vntui({"dialog"});
@@ -207,6 +208,38 @@ TEST_F(StudioKeys, CtrlDDuplicatesOnlyASelectionAndOnce) {
     ASSERT_TRUE(commandShows("57643", "enabled 1 checked 0 text \"&Undo Duplicate\\tCtrl+Z\"\n"));
     ASSERT_TRUE(input.keys("ctrl+z"));
     EXPECT_TRUE(commandShows("57644", "enabled 1 checked 0 text \"&Redo Duplicate\\tCtrl+Y\"\n"));
+}
+
+// The pane keys of the key table: F6 and Tab move the keyboard from the
+// view to the first pane (the Explorer, where Home selects its first
+// item), Shift+F6 and Shift+Tab bring it back to the view (where the next
+// F6 leads to the Explorer again).
+TEST_F(StudioKeys, F6AndTabMoveTheKeyboardBetweenTheViewAndThePanes) {
+    ASSERT_TRUE(input.ready()) << input.problem();
+    ASSERT_TRUE(startStudio(true)) << err();
+    struct Row {
+        const char* what;
+        std::vector<std::string> keys;
+        bool inTheExplorer;
+    };
+    const std::vector<Row> rows = {
+        {"F6 goes to the Explorer", {"F6"}, true},
+        {"Tab goes to the Explorer", {"Tab"}, true},
+        {"Shift+F6 comes back to the view", {"F6", "shift+F6"}, false},
+        {"Shift+Tab comes back to the view", {"Tab", "shift+Tab"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(clickTheView());
+        ASSERT_TRUE(input.keys("ctrl+a"));
+        ASSERT_TRUE(waitUntil([&] { return caption().find("items") != std::string::npos; })) << caption();
+        for (const std::string& key : row.keys)
+            ASSERT_TRUE(input.keys(key));
+        if (!row.inTheExplorer)
+            ASSERT_TRUE(input.keys("F6"));
+        ASSERT_TRUE(input.keys("Home"));
+        EXPECT_TRUE(waitUntil([&] { return caption().find("Workspace") != std::string::npos; })) << caption();
+    }
 }
 
 // Without a file, Insert > Object, "Part", Enter twice over: the second

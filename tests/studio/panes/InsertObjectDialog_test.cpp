@@ -80,7 +80,12 @@ TEST(InsertObjectDialog, TargetsAndSwitchesChooseTheListedClasses) {
     const std::vector<Case> cases = {
         {"a target lists what it can hold", workspace, {}, false, true, {"Part", "Model"}, {"DataModel", "Teams"}},
         {"no target lists services only", nullptr, {}, false, true, {"Teams"}, {"Part", "DataModel"}},
-        {"a part lists what it or the place above it can hold", part.get(), {}, false, true, {"Part", "Decal"},
+        {"a part lists what it or the place above it can hold",
+         part.get(),
+         {},
+         false,
+         true,
+         {"Part", "Decal"},
          {"DataModel", "Teams"}},
         {"not browsable is never listed", workspace, {{"Part", hidden}}, true, true, {"Model"}, {"Part"}},
         {"deprecated only with its switch", workspace, {{"Part", deprecated}}, false, true, {"Model"}, {"Part"}},
