@@ -211,9 +211,8 @@ TEST_F(StudioKeys, CtrlDDuplicatesOnlyASelectionAndOnce) {
 }
 
 // The pane keys of the key table: F6 and Tab move the keyboard from the
-// view to the first pane (the Explorer, where Home selects its first
-// item), Shift+F6 and Shift+Tab bring it back to the view (where the next
-// F6 leads to the Explorer again).
+// view to the first pane (the Explorer's tree), Shift+F6 and Shift+Tab
+// bring it back to the view: the next key typed goes there.
 TEST_F(StudioKeys, F6AndTabMoveTheKeyboardBetweenTheViewAndThePanes) {
     ASSERT_TRUE(input.ready()) << input.problem();
     ASSERT_TRUE(startStudio(true)) << err();
@@ -228,17 +227,31 @@ TEST_F(StudioKeys, F6AndTabMoveTheKeyboardBetweenTheViewAndThePanes) {
         {"Shift+F6 comes back to the view", {"F6", "shift+F6"}, false},
         {"Shift+Tab comes back to the view", {"Tab", "shift+Tab"}, false},
     };
+    // The class of the window the End key went down in, as the message
+    // log shows it; empty until it has.
+    const std::regex endKey(R"(^\s*WM_KEYDOWN (\S+) 0x23 )");
+    const auto endKeyWentTo = [&] {
+        std::istringstream lines(vntui({"log"}));
+        std::smatch m;
+        for (std::string text; std::getline(lines, text);)
+            if (std::regex_search(text, m, endKey))
+                return m[1].str();
+        return std::string();
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        // The click gives the view the keyboard; once Ctrl+A has selected,
+        // the view has handled the click and all it posted.
         ASSERT_TRUE(clickTheView());
         ASSERT_TRUE(input.keys("ctrl+a"));
         ASSERT_TRUE(waitUntil([&] { return caption().find("items") != std::string::npos; })) << caption();
+        vntui({"log", "--clear"});
         for (const std::string& key : row.keys)
             ASSERT_TRUE(input.keys(key));
-        if (!row.inTheExplorer)
-            ASSERT_TRUE(input.keys("F6"));
-        ASSERT_TRUE(input.keys("Home"));
-        EXPECT_TRUE(waitUntil([&] { return caption().find("Workspace") != std::string::npos; })) << caption();
+        ASSERT_TRUE(input.keys("End"));
+        std::string where;
+        ASSERT_TRUE(waitUntil([&] { return !(where = endKeyWentTo()).empty(); }));
+        EXPECT_EQ(where == "SysTreeView32", row.inTheExplorer) << where;
     }
 }
 
