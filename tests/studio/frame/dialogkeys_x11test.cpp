@@ -227,30 +227,32 @@ TEST_F(StudioKeys, F6AndTabMoveTheKeyboardBetweenTheViewAndThePanes) {
         {"Shift+F6 comes back to the view", {"F6", "shift+F6"}, false},
         {"Shift+Tab comes back to the view", {"Tab", "shift+Tab"}, false},
     };
-    // The class of the window the End key went down in, as the message
-    // log shows it; empty until it has.
-    const std::regex endKey(R"(^\s*WM_KEYDOWN (\S+) 0x23 )");
-    const auto endKeyWentTo = [&] {
+    // The class of the first window the key went down in since the log
+    // was cleared, as the message log shows it; empty until it has.
+    const auto keyWentTo = [&](const std::string& vk) {
+        const std::regex down(R"(^\s*WM_KEYDOWN (\S+) )" + vk + " ");
         std::istringstream lines(vntui({"log"}));
         std::smatch m;
         for (std::string text; std::getline(lines, text);)
-            if (std::regex_search(text, m, endKey))
+            if (std::regex_search(text, m, down))
                 return m[1].str();
         return std::string();
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        // The click gives the view the keyboard; once Ctrl+A has selected,
-        // the view has handled the click and all it posted.
+        // The click gives the view the keyboard: Ctrl, typed next, goes
+        // down in the game's window.
+        vntui({"log", "--clear"});
         ASSERT_TRUE(clickTheView());
-        ASSERT_TRUE(input.keys("ctrl+a"));
-        ASSERT_TRUE(waitUntil([&] { return caption().find("items") != std::string::npos; })) << caption();
+        ASSERT_TRUE(input.keys("Control_L"));
+        std::string where;
+        ASSERT_TRUE(waitUntil([&] { return !(where = keyWentTo("0x11")).empty(); }));
+        ASSERT_NE(where, "SysTreeView32");
         vntui({"log", "--clear"});
         for (const std::string& key : row.keys)
             ASSERT_TRUE(input.keys(key));
         ASSERT_TRUE(input.keys("End"));
-        std::string where;
-        ASSERT_TRUE(waitUntil([&] { return !(where = endKeyWentTo()).empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !(where = keyWentTo("0x23")).empty(); }));
         EXPECT_EQ(where == "SysTreeView32", row.inTheExplorer) << where;
     }
 }
