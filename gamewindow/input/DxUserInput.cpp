@@ -591,11 +591,15 @@ bool DxUserInput::acceleratorLocked(int scan, int key, std::int32_t modifiers) {
     const UINT character = MapVirtualKeyEx(static_cast<UINT>(vk), MAPVK_VK_TO_CHAR, layout);
     for (const ACCEL& a : accelerators_) {
         const bool matches = (a.fVirt & FVIRTKEY) ? a.key == vk : a.key == character;
+        // The key's own message reaches the frame, which translates it as
+        // its accelerator at once (CFrameWnd::PreTranslateMessage, the
+        // frame being where these accelerators come from): the command
+        // runs once, from there, and never again from this buffer a
+        // heartbeat later, when a dialog the first run opened would take
+        // it and open a second one over itself.
         if (matches && ((a.fVirt & FSHIFT) != 0) == shift && ((a.fVirt & FCONTROL) != 0) == ctrl &&
-            ((a.fVirt & FALT) != 0) == alt) {
-            PostMessage(accelFrame_, WM_COMMAND, MAKEWPARAM(static_cast<int>(a.cmd), 1), 0);
+            ((a.fVirt & FALT) != 0) == alt)
             return true;
-        }
     }
     return false;
 }

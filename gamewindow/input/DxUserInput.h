@@ -152,8 +152,9 @@ private:
     void moveCursorLocked(Vec d, Vec& delta);
     void clampLocked(Vec d, float border, float push, Vec& delta);
     bool movementKeyHeldLocked() const;
-    // Handles a key going down against the accelerators; true when it
-    // became a command (and no event is sent).
+    // Handles a key going down against the accelerators; true when it is
+    // one of the frame's (the frame runs its command from the key's
+    // message; no event is sent).
     bool acceleratorLocked(int scan, int key, std::int32_t modifiers);
 
     mutable std::recursive_mutex lock_;

@@ -16,6 +16,7 @@
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
 #include "editing/tools/FillToolColor.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/base/CException.h"
 #include "platform/mfc/window/CDocument.h"
@@ -263,6 +264,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_COMMAND(kCommandSettings, OnSettings)
     ON_UPDATE_COMMAND_UI(kCommandSettings, OnUpdateSettings)
     ON_COMMAND(kCommandObjectBrowser, OnObjectBrowser)
+    ON_COMMAND(win::ID_NEXT_PANE, OnNextPane)
+    ON_COMMAND(win::ID_PREV_PANE, OnPreviousPane)
     ON_UPDATE_COMMAND_UI(kCommandObjectBrowser, OnUpdateObjectBrowser)
     ON_MESSAGE(STKWM_CONTROLCREATE, OnCreateControl)
     ON_MESSAGE(STKWM_POPUPBARCREATE, OnCreatePopupBar)

@@ -181,6 +181,12 @@ protected:
     void OnUpdateSettings(win::CCmdUI* ui);
     void OnObjectBrowser();
     void OnUpdateObjectBrowser(win::CCmdUI* ui);
+    // F6 and Shift+F6 (the next and previous pane commands), and Tab and
+    // Shift+Tab in the view: the keyboard moves along the view and the
+    // panes (STKFocusNextPane), as Tab moves between the panes.
+    void OnNextPane();
+    void OnPreviousPane();
+    win::BOOL PreTranslateMessage(win::MSG* msg) override;
     void OnClose();
     // Dropped places and models open as the desktop's files do, one at a
     // time from the message loop (DroppedFiles).

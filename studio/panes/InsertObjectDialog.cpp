@@ -61,7 +61,7 @@ void addInsertableClasses(const Reflection::ClassDescriptor& descriptor, const I
         } catch (const std::exception&) {
             prototype = nullptr;
         }
-        const bool accepted = prototype && (target ? canBeChildOf(prototype.get(), target)
+        const bool accepted = prototype && (target ? insertableUnder(target, prototype.get())
                                                    : dynamic_cast<Service*>(prototype.get()) != nullptr);
         if (accepted)
             out.push_back({className, prototype, insertClassImage(&descriptor)});
@@ -146,13 +146,20 @@ void CInsertObjectDialog::fillList() {
     const AuthoringSettings* authoring = AuthoringSettings::singleton();
     const bool showDeprecated = authoring ? authoring->showDeprecated : false;
     const bool showPreliminary = authoring ? authoring->showPreliminary : true;
+    bool presetListed = false;
     for (InsertableClass& entry : insertableClasses(target.get(), showDeprecated, showPreliminary)) {
         prototypes.push_back(entry.prototype);
         const int index = list.InsertItem(0, entry.className.c_str(), entry.image);
         list.SetItemData(index, reinterpret_cast<win::ULONG_PTR>(entry.prototype.get()));
-        if (entry.className == chosenClassName.str())
+        if (entry.className == chosenClassName.str()) {
             list.SetItemState(index, win::LVIS_SELECTED, win::LVIS_SELECTED);
+            presetListed = true;
+        }
     }
+    // A class the list does not offer cannot be inserted here: the dialog
+    // does not keep it as its choice.
+    if (!presetListed)
+        chosenClassName = "";
     list.SortItems(&CInsertObjectDialog::CompareClassNames, 0);
 }
 

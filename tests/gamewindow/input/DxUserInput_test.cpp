@@ -321,7 +321,10 @@ TEST_F(GameInput, PrintScreenPostsTheScreenshotCommandAndStillSendsItsKey) {
     EXPECT_EQ(keyEvents(), (std::vector<Event>{{10, 317, 0, 0, 0, 0}}));
 }
 
-TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents) {
+// An accelerator key is the frame's: no key event reaches the game, and
+// the buffer posts no command of its own (the frame translates the key's
+// message itself; a second command a heartbeat later would run it twice).
+TEST_F(GameInput, AcceleratorKeysAreTheFramesAndNoKeyEvents) {
     const struct {
         bool play;
         bool ctrl;
@@ -329,7 +332,7 @@ TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents) {
         std::vector<WPARAM> commands;
         std::vector<Event> keys;
     } cases[] = {
-        {false, true, 'G', {MAKEWPARAM(500, 1)}, {{11, 'g', 0x040, 0, 0, 0}}},
+        {false, true, 'G', {}, {{11, 'g', 0x040, 0, 0, 0}}},
         // Without Control the flags differ: an ordinary key.
         {false, false, 'G', {}, {{10, 'g', 0, 0, 0, 0}, {11, 'g', 0, 0, 0, 0}}},
         // The play layout keeps the keys but F4.
