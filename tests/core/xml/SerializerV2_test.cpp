@@ -1124,9 +1124,10 @@ TEST(SerializerV2, ItemsReadWhileParsingGiveWhatTheParsedTreeGives) {
     for (const std::size_t room : {std::size_t(0), std::size_t(8)}) {
         Instances read;
         read.reserve(room);
-        std::istringstream three("<vantor version=\"4\">" + part +
-                                 "<Item class=\"Part\"><Properties><string name=\"Name\">q</string></Properties></Item>" +
-                                 part + "</vantor>");
+        std::istringstream three(
+            "<vantor version=\"4\">" + part +
+            "<Item class=\"Part\"><Properties><string name=\"Name\">q</string></Properties></Item>" + part +
+            "</vantor>");
         SerializerV2::loadInstances(three, read);
         ASSERT_EQ(3u, read.size()) << room;
         EXPECT_EQ("p", read[0]->getName());
