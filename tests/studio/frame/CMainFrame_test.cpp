@@ -298,7 +298,7 @@ TEST_F(CMainFrameTest, DroppedFilesOpenOneATurnAndAManyFileDropAsksFirst) {
     ASSERT_NE(main, nullptr);
     pumpThroughApp();
     const int before = app.m_pDocManager->GetDocumentCount();
-    const std::string places = std::string(VANTOR_FIXTURES) + "/app/";
+    const std::string places = std::string(VANTOR_FIXTURES) + "/places/";
     ASSERT_TRUE(win::postDroppedFiles(main->m_hWnd, win::POINT{200, 200},
                                       {places + "bricks.vntl", places + "two_spawns.vntl"}));
     // Each message handled alone: the drop queues, then each turn opens one.

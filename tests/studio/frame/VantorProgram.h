@@ -199,7 +199,7 @@ protected:
     // it runs (printing "exit asked"); seen: the windows once the frame is up.
     std::unique_ptr<Process> startAPlaceThatAsksToExit(std::vector<Window>& seen) {
         const std::string place = home.path + "/bricks.vntl";
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
         auto vantor = start({place, "--diagnostics", "-Script",
                              "game:GetService('RunService').Stepped:connect(function() "
                              "if not asked then asked = true print('exit asked') game:Close() end end)"});

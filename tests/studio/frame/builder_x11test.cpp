@@ -175,7 +175,7 @@ protected:
 TEST_F(BuilderStudio, KeysReachTheStudioAfterTheExplorerHadTheFocus) {
     ASSERT_TRUE(input.ready()) << input.problem();
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     const std::map<std::string, std::string> original = savedParts(place);
     ASSERT_EQ(original.size(), 3u);
     ASSERT_TRUE(startStudio({place})) << err();
@@ -215,7 +215,7 @@ class BuilderPlace : public BuilderStudio {
 protected:
     void SetUp() override {
         ASSERT_TRUE(input.ready()) << input.problem();
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
         ASSERT_TRUE(startStudio({place, "-Script", kAddAScript})) << err();
     }
 

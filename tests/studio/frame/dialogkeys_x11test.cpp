@@ -45,7 +45,7 @@ protected:
     bool startStudio(bool withPlace) {
         std::vector<std::string> arguments{VANTOR_PROGRAM};
         if (withPlace) {
-            std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+            std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
             arguments.push_back(place);
         }
         arguments.push_back("--diagnostics");

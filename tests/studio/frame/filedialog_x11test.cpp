@@ -72,7 +72,7 @@ protected:
         return vantor;
     }
     std::string copyBricks(const std::string& path) {
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", path);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", path);
         return path;
     }
     static std::size_t count(const std::string& text, const std::string& part) {

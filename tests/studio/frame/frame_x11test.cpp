@@ -75,7 +75,7 @@ protected:
     // once the frame and its bars are up.
     std::unique_ptr<Process> startBricks(const std::string& script = "") {
         const std::string place = home.path + "/bricks.vntl";
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
         std::vector<std::string> arguments{place, "--diagnostics"};
         if (!script.empty()) {
             arguments.push_back("-Script");
@@ -296,7 +296,7 @@ TEST_F(VantorFrame, TheBarsDrawTheDesktopThemeOrTheShippedImageSet) {
                       c.theme, c.styles);
         std::ofstream(registry, std::ios::trunc) << original << settings;
         std::filesystem::remove_all(home.path + "/data/Vantor");
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", home.path + "/bricks.vntl",
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", home.path + "/bricks.vntl",
                                    std::filesystem::copy_options::overwrite_existing);
         auto vantor = start({home.path + "/bricks.vntl", "--diagnostics"});
         seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
@@ -395,7 +395,7 @@ TEST_F(VantorFrame, TheStatusBarShowsMemoryAndTheDocumentsFiguresOnlyWithADocume
 // which follows the active document and empties when it closes.
 TEST_F(VantorProgram, TheStatisticsReportShowsTheLiveTreeInTheDocumentAndThePane) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({"-No3D", place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
@@ -441,7 +441,7 @@ TEST_F(VantorProgram, TheStatisticsReportShowsTheLiveTreeInTheDocumentAndThePane
 // chosen last time selected (kept in the profile): Return takes it.
 TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
         << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertObject]\n\"ClassName\"=\"Part\"\n"
            "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertService]\n\"ClassName\"=\"Teams\"\n";
@@ -490,7 +490,7 @@ TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
 // holds, through the scene graph (Automatic) and through OpenGL.
 TEST_F(VantorProgram, TheStatusBarShowsTheRenderersMemoryInBothRenderers) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     std::filesystem::create_directories(home.path + "/data/Vantor");
     for (const std::string mode : {"1", "2"}) {
         SCOPED_TRACE("graphicsMode " + mode);
@@ -519,7 +519,7 @@ TEST_F(VantorProgram, TheStatusBarShowsTheRenderersMemoryInBothRenderers) {
 // black.
 TEST_F(VantorProgram, TheViewRepaintsWhatAClosedMenuCovered) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     const auto game =
@@ -632,7 +632,7 @@ TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
 // the same hook ("vntui editor --open").
 TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns) {
     const std::string place = home.path + "/scripts.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics", "-Script",
                          "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
                          "s.Parent = workspace"});
@@ -745,7 +745,7 @@ void typePath(const std::function<std::string(const std::vector<std::string>&)>&
 // studio goes on.
 TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/ldraw/brick.ldr", home.path + "/brick.ldr");
     std::ofstream(home.path + "/exec.lua") << "print('exec' .. 'uted')\n";
     std::ofstream(home.path + "/bad.lua") << "print(\n";
@@ -812,7 +812,7 @@ TEST_F(VantorFrame, TheLoginRenewerWaitsAsTheKeepAlivePageSaysAndACancelledClose
     // One of the renewer's minutes lasts 20 ms of real time.
     environment["VANTOR_RENEWER_MINUTE_MS"] = "20";
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     // The script changes the place, so closing asks whether to save it.
     auto vantor = start({place, "-BaseUrl", web.url(""), "--diagnostics", "-Script",
                          "Instance.new('Part', workspace).Name = 'Changed'"});
@@ -843,7 +843,7 @@ TEST_F(VantorFrame, TheLoginRenewerWarnsAndWaitsFiveMinutesWithoutAServer) {
     }
     environment["VANTOR_RENEWER_MINUTE_MS"] = "20";
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "-BaseUrl", closed, "--diagnostics"});
     seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();

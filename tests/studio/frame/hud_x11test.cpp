@@ -180,7 +180,7 @@ const char kHudScript[] = "game:GetService('Visit') "
 class GameHud : public testing::Test {
 protected:
     GameHud() : environment(testing_support::studioProgramEnvironment(home.path)) {
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/two_spawns.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/two_spawns.vntl", place);
     }
 
     std::unique_ptr<Process> start(std::vector<std::string> arguments) {

@@ -106,7 +106,7 @@ Band darkBand(const testing_support::PngPixels& p) {
 class PlayerGame : public testing::Test {
 protected:
     PlayerGame() : environment(testing_support::studioProgramEnvironment(home.path)) {
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/two_spawns.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/two_spawns.vntl", place);
     }
 
     std::string out() const { return readBytes(home.path + "/out.txt"); }

@@ -42,7 +42,7 @@ TEST_F(VantorProgram, AReplaceAllWithoutAMatchRingsTheBellAndPrintingOffersTheSe
     BellListener bells;
     ASSERT_TRUE(bells.ready);
     const std::string place = home.path + "/scripts.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics", "-Script",
                          "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
                          "s.Parent = workspace"});
@@ -103,7 +103,7 @@ TEST_F(VantorProgram, AReplaceAllWithoutAMatchRingsTheBellAndPrintingOffersTheSe
 // 9-point one (a word's box is its font's line, a little taller).
 TEST_F(VantorProgram, PrintSetupAndPrintOfAScriptAskAndFitThePage) {
     const std::string place = home.path + "/scripts.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics", "-Script",
                          "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
                          "s.Parent = workspace"});

@@ -276,7 +276,7 @@ protected:
     std::map<std::string, std::string> environment;
     std::unique_ptr<Process> vantor;
     XTestInput input;
-    const std::string bricks = std::string(VANTOR_FIXTURES) + "/app/bricks.vntl";
+    const std::string bricks = std::string(VANTOR_FIXTURES) + "/places/bricks.vntl";
 };
 
 // A place opened by a relative path, then the studio closed by Alt+F4, by

@@ -190,7 +190,7 @@ int brickRedPixels(const std::vector<std::uint8_t>& rgb) {
 // server moves, and is told when the server goes.
 TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsEnd) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     std::map<std::string, std::string> headless = environment;
     headless["DISPLAY"] = "";
     const std::string serverOut = home.path + "/server-out.txt";
@@ -269,7 +269,7 @@ bool pointBesideTheView(Display* display, const Window& view, int* x, int* y) {
 // it from another client.
 TEST_F(VantorProgram, TheViewLetsThePointerGoAfterAClick) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const struct {
@@ -321,7 +321,7 @@ TEST_F(VantorProgram, TheViewLetsThePointerGoAfterAClick) {
 
 TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({"--play", place, "-Script",
                          "delay(0, function() local p = game:GetService('Players') while not (p.LocalPlayer and "
                          "p.LocalPlayer.Character) do wait(0.2) end print('playing as ' .. p.LocalPlayer.Name) end)"});
@@ -329,7 +329,7 @@ TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
     // The game changed the place; a signal closes it without saving.
     vantor->signal(SIGINT);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
-    EXPECT_EQ(readBytes(place), readBytes(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl"));
+    EXPECT_EQ(readBytes(place), readBytes(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl"));
 }
 
 // Escape typed at the keyboard in a played game (after a click on its view,
@@ -338,7 +338,7 @@ TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
 // signal ends it in order.
 TEST_F(VantorProgram, EscapeTypedInAPlayedGameLeavesItAnswering) {
     const std::string place = home.path + "/two_spawns.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/two_spawns.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/two_spawns.vntl", place);
     auto vantor = start({"--play", place, "--diagnostics"});
     const auto drawn = [&] {
         std::smatch m;
@@ -365,7 +365,7 @@ TEST_F(VantorProgram, EscapeTypedInAPlayedGameLeavesItAnswering) {
 // the program; later, the game server stops as asked.
 TEST_F(VantorProgram, ASignalClosesAServerInOrderFromItsFirstInstant) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     const std::string loaded = home.path + "/library-started";
     for (const SignalMoment moment : {SignalMoment::LibraryStart, SignalMoment::SecondAfterStart}) {
         const bool early = moment == SignalMoment::LibraryStart;
@@ -386,7 +386,7 @@ TEST_F(VantorProgram, ASignalClosesAServerInOrderFromItsFirstInstant) {
 // start, then ends it) and while the window waits for its messages.
 TEST_F(VantorProgram, ASignalClosesTheWindowedHostInOrderFromItsFirstInstant) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     const std::string loaded = home.path + "/library-started";
     for (const SignalMoment moment : {SignalMoment::LibraryStart, SignalMoment::SecondAfterStart}) {
         const bool early = moment == SignalMoment::LibraryStart;
@@ -454,7 +454,7 @@ TEST_F(VantorProgram, ATerminatedStudioKeepsItsModifiedPlaceAsARecoveryCopy) {
         SCOPED_TRACE(early ? "while a library starts" : "a second after the window shows");
         std::filesystem::remove(copy);
         std::filesystem::remove_all(home.path + "/data/Vantor/logs");
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place,
                                    std::filesystem::copy_options::overwrite_existing);
         prepareForSignal(moment, loaded);
         auto vantor = start({place, "--diagnostics", "-Script", "workspace.Brick1.Name = 'Renamed'"});
@@ -487,7 +487,7 @@ TEST_F(VantorProgram, ASignalClosesTheStudioWhileAMessageBoxWaits) {
 // which refuses the connection.
 TEST_F(VantorProgram, AFailedJoinSaysWhyAndEndsWithStatusOne) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     const struct {
         const char* name;
         bool otherVersion;  // a server of another version listens; else nothing does
@@ -534,7 +534,7 @@ TEST_F(VantorProgram, AFailedJoinSaysWhyAndEndsWithStatusOne) {
 // about the version: both send and expect the build's version.
 TEST_F(VantorProgram, TheHostsClientJoinsTheProgramsServer) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto server = start({"--server", place, "--port", "0", "--headless"});
     const std::string port = waitForText(home.path + "/out.txt", R"(serving (\d+)\n)");
     ASSERT_FALSE(port.empty()) << err();
@@ -576,7 +576,7 @@ TEST_F(VantorProgram, StartServerThenStartPlayerConnectWithoutAWebService) {
     if (taken)
         GTEST_SKIP() << "port 53640 is in use";
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
@@ -668,7 +668,7 @@ bool topLevelPicture(const std::string& part, std::vector<std::uint8_t>* rgb) {
 // character and shows the place.
 TEST_F(VantorProgram, PlaySoloStartsAGameOfTheOpenPlace) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     // A script of the place: it runs only once the game runs.
     auto vantor = start({place, "--diagnostics", "-Script",
                          "local s = Instance.new('Script') s.Source = \"local p = game:GetService('Players') "

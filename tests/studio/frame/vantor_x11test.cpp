@@ -7,7 +7,7 @@ namespace vantor_x11 {
 TEST_F(VantorProgram, OpensThePlaceRunsTheScriptAndPostsTheProfile) {
     // A copy: closing the studio saves the place the script changed.
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "-BaseUrl", server.url(""), "-Script", "print('hello '..game.Name)", "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     const Window* game = nullptr;
@@ -82,7 +82,7 @@ TEST_F(VantorProgram, No3DAndNoGraphicsShowTheFrameWithoutADocument) {
 }
 
 TEST_F(VantorProgram, AFailingCommandLineScriptEndsTheProcess) {
-    const std::string place = std::string(VANTOR_FIXTURES) + "/app/bricks.vntl";
+    const std::string place = std::string(VANTOR_FIXTURES) + "/places/bricks.vntl";
     auto vantor = start({place, "-Script", "error('first fails')", "-Script", "print('second runs')"});
     EXPECT_EQ(vantor->wait(std::chrono::seconds(90)), 1) << err();
     EXPECT_NE(err().find("first fails"), std::string::npos) << err();
@@ -168,7 +168,7 @@ std::string savedCamera(const std::string& place) {
 class VantorBricks : public VantorProgram {
 protected:
     void SetUp() override {
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
         original = cframes(place);
         ASSERT_EQ(original.size(), 3u) << readBytes(place);
         vantor = start({place, "--diagnostics"});
@@ -194,7 +194,7 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
                "<token name=\"graphicsMode\">"
             << mode << "</token></Properties></Item></vantor>";
         const std::string place = home.path + "/bricks.vntl";
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place,
                                    std::filesystem::copy_options::overwrite_existing);
         const std::map<std::string, std::string> original = cframes(place);
         ASSERT_EQ(original.size(), 3u) << readBytes(place);
@@ -332,7 +332,7 @@ TEST_F(VantorBricks, DragAtTheDefaultZoomLaysTheBrickOnItsNeighbour) {
 
 TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     // A loose part high above the bricks falls while the game runs.
     auto vantor = start({place, "--diagnostics", "-Script",
                          "local p = Instance.new('Part') p.Name = 'Faller' p.Anchored = false "
@@ -697,7 +697,7 @@ TEST_F(VantorBricks, ShiftF1AndEngineStatsShowTheStatistics) {
 
 TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics"});
     std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
@@ -770,7 +770,7 @@ TEST_F(VantorProgram, FifosInPlaceOfTheSettingsAndMarkersNeitherBlockNorStopTheS
 
 TEST_F(VantorProgram, TheWorkspacesFrameRateIsMeasured) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor =
         start({place, "--diagnostics", "-Script",
                "delay(3, function() print('fps ' .. game:GetService('Stats').Workspace.FPS:GetValue()) end)"});
@@ -910,7 +910,7 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
 // The game host's window takes the same key: its frame's one accelerator.
 TEST_F(VantorProgram, AltPrintScreenCopiesTheGameHostsPictureToo) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto host = start({place, "--window", "320x240", "--seconds", "60", "--diagnostics"}, VNTHOST_PROGRAM);
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Game"; });
     const Window* game = nullptr;

@@ -86,7 +86,7 @@ TEST_F(VantorWebPages, TheStartPageDrivesTheGameAndTheOutputPaneShowsItsPrints) 
 // driver's texts.
 TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics", "-BaseUrl", pages.url("")});
     waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     // Publishing is the place document's command: sent before that document
@@ -240,7 +240,7 @@ TEST_F(VantorWebPages, AScriptsHtmlWindowBindsAnInputToAPartsProperty) {
 // The report then opens as a web dialog on the server's chat report page.
 TEST_F(VantorWebPages, ReportAbuseOpensTheChatReportPageOnceTheGameHasAnAbuseAddress) {
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics", "-BaseUrl", pages.url("")});
     waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     const std::string report = "uri=\"" + pages.url("/AbuseReport/InGameChat.aspx") + "\"";
