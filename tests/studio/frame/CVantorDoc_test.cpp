@@ -111,7 +111,7 @@ TEST_F(CVantorDocTest, ModifiedIsTheDataModelsDirtyFlag) {
 TEST_F(CVantorDocTest, FramingThePlaceLeavesItUnmodifiedAndMovingABrickModifiesIt) {
     auto doc = std::make_unique<CVantorDoc>();
     doc->m_bAutoDelete = win::FALSE;
-    ASSERT_TRUE(doc->OnOpenDocument(fixture("app/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
+    ASSERT_TRUE(doc->OnOpenDocument(fixture("places/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
     std::shared_ptr<DataModel> game = doc->GetDataModel();
     {
         // What the view does to a place it shows: make a camera, frame the
@@ -143,7 +143,7 @@ TEST_F(CVantorDocTest, FramingThePlaceLeavesItUnmodifiedAndMovingABrickModifiesI
 TEST_F(CVantorDocTest, OpensPlacesAndReportsOnesThatDoNotLoad) {
     auto doc = std::make_unique<CVantorDoc>();
     doc->m_bAutoDelete = win::FALSE;
-    ASSERT_TRUE(doc->OnOpenDocument(fixture("app/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
+    ASSERT_TRUE(doc->OnOpenDocument(fixture("places/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
     EXPECT_FALSE(doc->IsModified());
     {
         DataModel::Lock lock(doc->GetDataModel());
@@ -162,12 +162,12 @@ TEST_F(CVantorDocTest, OpensPlacesAndReportsOnesThatDoNotLoad) {
     const std::string cache = FileSystem::getCacheDirectory(true);
     ASSERT_FALSE(cache.empty());
     const std::string cached = cache + "/cached.vntl";
-    std::ifstream original(fixture("app/bricks.vntl"), std::ios::binary);
+    std::ifstream original(fixture("places/bricks.vntl"), std::ios::binary);
     std::ofstream(cached, std::ios::binary) << original.rdbuf();
     app.prompts.clear();
     EXPECT_FALSE(doc->OnOpenDocument(cached.c_str()));
     EXPECT_TRUE(app.prompts.empty());
-    EXPECT_FALSE(CVantorDoc::isInContentCache(fixture("app/bricks.vntl")));
+    EXPECT_FALSE(CVantorDoc::isInContentCache(fixture("places/bricks.vntl")));
     doc->DeleteContents();
 }
 
@@ -376,7 +376,7 @@ TEST_F(CVantorDocTest, OnlyAPlaceWithoutACameraOpensFramed) {
         const char* place;
         bool framed;
     };
-    const Case cases[] = {{"places/RunawayScript.vntl", true}, {"app/bricks.vntl", false}};
+    const Case cases[] = {{"places/RunawayScript.vntl", true}, {"places/bricks.vntl", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
         auto doc = std::make_unique<CVantorDoc>();

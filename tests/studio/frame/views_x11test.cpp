@@ -235,7 +235,7 @@ TEST_F(StudioViews, AFillPickClosesThePaletteAndTheFirstClickFillsThePartInBothV
     for (const std::string mode : {"1", "2"}) {
         SCOPED_TRACE("graphicsMode " + mode);
         saveRenderSettings(mode);
-        ASSERT_TRUE(startOnPlate("app/bricks.vntl")) << err();
+        ASSERT_TRUE(startOnPlate("places/bricks.vntl")) << err();
         int button[4] = {};
         ASSERT_TRUE(controlRect(kFillButton, button)) << vntui({"bars", "--controls"});
         input.click(button[2] - 4, (button[1] + button[3]) / 2);
