@@ -14,10 +14,11 @@ TEST(GLHelpers, NamesTheValuesAReportShows) {
         unsigned int value;
         const char* name;
     } rows[] = {
-        {0x0500, "GL_INVALID_ENUM"},       {0x0502, "GL_INVALID_OPERATION"},  {0x0505, "GL_OUT_OF_MEMORY"},
-        {0x0B71, "GL_DEPTH_TEST"},         {0x0DE1, "GL_TEXTURE_2D"},         {0x84F5, "GL_TEXTURE_RECTANGLE_EXT"},
-        {0x8B5C, "GL_FLOAT_MAT4_ARB"},     {0, "GL_ZERO"},                    {2, "GL_POINT_BIT"},
-        {0x10000, "GL_EVAL_BIT"},
+        {0x0500, "GL_INVALID_ENUM"},   {0x0502, "GL_INVALID_OPERATION"},
+        {0x0505, "GL_OUT_OF_MEMORY"},  {0x0B71, "GL_DEPTH_TEST"},
+        {0x0DE1, "GL_TEXTURE_2D"},     {0x84F5, "GL_TEXTURE_RECTANGLE_EXT"},
+        {0x8B5C, "GL_FLOAT_MAT4_ARB"}, {0, "GL_ZERO"},
+        {2, "GL_POINT_BIT"},           {0x10000, "GL_EVAL_BIT"},
     };
     for (const auto& row : rows)
         EXPECT_STREQ(row.name, V3D::GLenumToString(row.value)) << std::hex << row.value;

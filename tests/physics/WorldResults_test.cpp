@@ -39,6 +39,10 @@
 namespace world_results_test {
 
 using namespace VNT;
+using test::crowdOfRods;
+using test::enteredPrefix;
+using test::latticeOfRods;
+using test::ThrottleMode;
 
 namespace {
 

@@ -915,7 +915,7 @@ TEST(SerializerV2, CompoundDocumentFailures) {
         {"VNT", "SerializerV2::load can't read header"},
         {"VNT_\x01", "SerializerV2::load can't read old fileFormatVersion"},
         {compound(placeXml, {}, 2), "SerializerV2::load canfileFormatVersion!=1"},
-        {header + "\x00\x00", "SerializerV2::load can't read contentPos"},
+        {header + std::string(2, '\0'), "SerializerV2::load can't read contentPos"},
         {header + le32(0), "SerializerV2::load error reading compound file (5)"},
         {compound(placeXml, {}, 1, 7), "SerializerV2::load error reading compound file (6)"},
         {good.substr(0, 13 + sizeof placeXml - 1 + 20), "SerializerV2::load error reading compound file (1)"},

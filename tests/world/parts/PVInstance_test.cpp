@@ -167,10 +167,8 @@ TEST(ControllerColor, AMotorFaceShowsTheColourOfWhatDrivesIt) {
         Controller::ControllerType type;
         V3D::Color3 color;
     } rows[] = {
-        {Controller::KeyboardRight, V3D::Color3(0, 0, 1)},
-        {Controller::KeyboardLeft, V3D::Color3(1, 0, 0)},
-        {Controller::Chase, V3D::Color3(1, 1, 0)},
-        {Controller::Flee, V3D::Color3(0, 0, 0)},
+        {Controller::KeyboardRight, V3D::Color3(0, 0, 1)}, {Controller::KeyboardLeft, V3D::Color3(1, 0, 0)},
+        {Controller::Chase, V3D::Color3(1, 1, 0)},         {Controller::Flee, V3D::Color3(0, 0, 0)},
         {Controller::None, V3D::Color3(0.7f, 0.7f, 0.7f)},
     };
     for (const auto& row : rows) {
