@@ -529,10 +529,10 @@ TEST_F(VantorProgram, TheViewRepaintsWhatAClosedMenuCovered) {
     // The menu bar's popups, File first and Help last.
     std::vector<std::array<int, 4>> menus;
     std::istringstream lines(vntui({"bars", "--controls"}));
-    const std::regex popup(R"(control 0 type=popup rect=(\d+),(\d+),(\d+),(\d+))");
+    const std::regex popup(R"(^control 0 type=popup rect=(\d+),(\d+),(\d+),(\d+)( |$))");
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, popup))
+        if (std::regex_search(line, m, popup))
             menus.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
     }
     ASSERT_GE(menus.size(), 2u) << vntui({"bars", "--controls"});
