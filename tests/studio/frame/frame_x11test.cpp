@@ -13,11 +13,12 @@ struct Furniture {
     int rect[4] = {0, 0, 0, 0};
 };
 
+// (A line may end in more fields, such as a control's drawn enabled state.)
 std::map<std::string, Furniture> parseFurniture(const std::string& listing) {
     std::map<std::string, Furniture> found;
-    const std::regex bar(R"re(bar "([^"]*)" visible=([01]) dock=(\w+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))re");
-    const std::regex pane(R"re(pane (\d+) "([^"]*)" visible=([01]) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))re");
-    const std::regex control(R"re(control (\d+) type=(\w+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))re");
+    const std::regex bar(R"re(bar "([^"]*)" visible=([01]) dock=(\w+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+)(?: .*)?)re");
+    const std::regex pane(R"re(pane (\d+) "([^"]*)" visible=([01]) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+)(?: .*)?)re");
+    const std::regex control(R"re(control (\d+) type=(\w+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+)(?: .*)?)re");
     std::istringstream lines(listing);
     for (std::string text; std::getline(lines, text);) {
         std::smatch m;
