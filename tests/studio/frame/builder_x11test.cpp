@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 #include "support/Vntui.h"
 #include "support/WindowList.h"
+#include "support/FileMenuByMouse.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -151,13 +152,8 @@ protected:
     // Opens the File menu with a click on the menu bar and picks the item
     // by its underlined letter, as a user does.
     bool fileMenu(char letter) {
-        const auto bar = find([](const Shown& w) { return w.text == "Menu Bar"; });
-        if (!bar)
-            return false;
-        input.click(bar->rect[0] + 24, (bar->rect[1] + bar->rect[3]) / 2);
-        if (!waitUntil([&] { return find([](const Shown& w) { return w.text == "File"; }) != nullptr; }))
-            return false;
-        return input.keys(std::string(1, letter));
+        return testing_support::chooseFromFileMenu(
+            input, [&] { return vntui({"windows"}); }, letter);
     }
 
     // Whether the program still runs: it answers and has not ended.
