@@ -16,8 +16,10 @@ void Visit::registerClass() {
     using namespace Reflection;
     classDescriptor();
     creator();
+    // The start scripts of the test games run as document scripts
+    // (identity 1) and set the address; a place's own scripts may not.
     function<Visit, void(std::string)>([](Visit* v, std::string url) { v->setUploadUrl(url); }, "SetUploadUrl",
-                                       {{"url"}}, 4);
+                                       {{"url"}}, 1);
     function<Visit, std::string()>([](Visit* v) { return v->getUploadUrl(); }, "GetUploadUrl", {}, 4);
     function<Visit, void(std::string, int)>([](Visit* v, std::string url, int interval) { v->setPing(url, interval); },
                                             "SetPing", {{"pingUrl"}, {"interval"}}, 4);

@@ -9,6 +9,7 @@
 #include "gamewindow/SceneGraphFrame.h"
 #include "gamewindow/WindowImage.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/scenegraph/AdornVntGfx.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "gamewindow/input/DxUserInput.h"
 #include "gamewindow/DesktopFolder.h"
@@ -159,6 +160,11 @@ void CVantorWnd::createDevice(int width, int height) {
     mode = chooser.create(mode);
     fallbacks += chooser.fallbacks();
     ViewNew::setOpenGLPathActive(mode == GraphicsOpenGLStable);
+    // The OpenGL view's scene casts the sun's stencil shadows by the same
+    // choice as the scene graph's: without it the switch stays off and the
+    // scene's options never ask for a shadow pass.
+    if (mode == GraphicsOpenGLStable)
+        ViewNew::setStencilShadowsEnabled(openGLShadowsFor(currentSceneGraphDeviceSettings()));
     // Little video memory: part textures load at half size from now on.
     if (queryVideoMemory32() < 28000000)
         ViewNew::setPartTextureScale(0.5f);
@@ -205,6 +211,12 @@ void CVantorWnd::initRenderDevice() {
     if (glGetError() != GL_NO_ERROR)
         throw std::runtime_error("GL error creating RenderDevice");
     adorn_ = std::make_unique<AdornV3D>(device.get());
+}
+
+Adorn* CVantorWnd::adorn() const {
+    if (sceneGraph)
+        return &sceneGraph->adorn();
+    return adorn_.get();
 }
 
 void CVantorWnd::destroyV3DDevice() {
@@ -306,11 +318,12 @@ void CVantorWnd::adaptQuality() {
     if ((error == FrameTimeError::kNone && qualityStarted) || !view_ || !model)
         return;
     DataModel::Lock lock(model);
-    // Without a current camera the view keeps its quality until a step
-    // finds one.
+    // Once started, a view without a current camera keeps its quality until
+    // a step finds one. The first step needs none: the first frame makes
+    // the camera, and it is drawn with the quality the settings give.
     Workspace* workspace = view_->getWorkspace();
     Instance* camera = workspace ? workspace->getCurrentCamera() : nullptr;
-    if (!camera)
+    if (!camera && qualityStarted)
         return;
     // A view's first step starts at the top of the bounds, with or without
     // a sample: the view's own start (0) draws no sky, and a still edit
@@ -634,6 +647,17 @@ void CVantorWnd::forwardInput(win::UINT message, win::WPARAM wParam, win::LPARAM
     if (input_)
         input_->onWindowMessage(message, wParam, lParam);
     win::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+BOOL CVantorWnd::PreTranslateMessage(win::MSG* msg) {
+    // The keyboard device has the key already (it reads it as the message
+    // is taken from the queue); the window still gets its message.
+    if (input_ && (msg->message == win::WM_KEYDOWN || msg->message == win::WM_KEYUP) &&
+        msg->wParam == static_cast<win::WPARAM>(win::VK_F1)) {
+        win::DispatchMessage(msg);
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(msg);
 }
 
 BOOL CVantorWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {

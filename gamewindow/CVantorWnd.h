@@ -71,8 +71,9 @@ public:
     void setInputObserver(std::function<void(const UserInputEvent&)> observer);
 
     // The adorn through which each frame's adornments are drawn: the OpenGL
-    // one or the scene graph's (null without a back end).
-    Adorn* adorn() const { return adorn_.get(); }
+    // one or the scene graph's (null without a back end). What is made
+    // through it (the GUI's images) is drawn through it.
+    Adorn* adorn() const;
     // The metric texts the 2D pass shows ("graphicsMode", "FRM", ...);
     // unknown names give the empty text.
     std::string evaluate(const std::string& name) override;
@@ -113,6 +114,9 @@ public:
 protected:
     win::BOOL PreCreateWindow(win::CREATESTRUCT& cs) override;
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
+    // F1 is the game's (its help, Shift+F1 its statistics, through its key
+    // event): no frame around turns it into a command of its own.
+    win::BOOL PreTranslateMessage(win::MSG* msg) override;
     void PostNcDestroy() override {}
 
     int OnCreate(win::LPCREATESTRUCT cs);

@@ -43,6 +43,13 @@ std::string graphicsCardName() {
     return card.empty() ? MachineProfile::graphicsCard() : card;
 }
 
+bool openGLShadowsFor(const SceneGraphDeviceSettings& settings) {
+    const int memory = GraphicsCardPolicy::comparableVideoMemory(queryVideoMemory());
+    return GraphicsCardPolicy::shadows(settings.shadow, GraphicsCardPolicy::classify(graphicsCardName()), memory,
+                                       Ogre::ThrottleSettings::shadowCasterLevel)
+        .enabled;
+}
+
 std::unique_ptr<SceneGraphWindow> createSceneGraphDevice(win::HWND window, int width, int height,
                                                          const std::string& logFile,
                                                          const SceneGraphDeviceSettings& settings) {

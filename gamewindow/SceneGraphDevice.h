@@ -48,6 +48,11 @@ SceneGraphStartChoice chooseSceneGraphStart(const SceneGraphDeviceSettings& sett
 // one is set, else the display device's.
 std::string graphicsCardName();
 
+// Whether the OpenGL view casts stencil shadows: the same choice from the
+// Shadow setting, the card and its video memory as the scene graph's start
+// (the caster level is the scene graph's alone and is left as it is).
+bool openGLShadowsFor(const SceneGraphDeviceSettings& settings);
+
 // Decides from the card and the settings, writes the shadow switches (on or
 // off, and the caster level), starts the engine in the window, then writes
 // the frame-rate manager and bevel switches. Throws std::runtime_error when

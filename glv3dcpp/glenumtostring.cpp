@@ -356,6 +356,4 @@ const char* GLenumToString(unsigned int value) {
     return buffer;
 }
 
-int GLenumNameCount() { return static_cast<int>(std::size(kNames)); }
-
 }  // namespace V3D

@@ -4,6 +4,7 @@
 
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/VideoMemory.h"
+#include "platform/gl/Wgl.h"
 
 #include <cstdio>
 
@@ -47,32 +48,46 @@ std::string frameRateManagerText(const RenderMetricsState& s) {
 }
 
 // The renderer that draws: the scene-graph engine (over OpenGL) where the
-// window has one, whichever mode chose it, else the OpenGL view; the
-// driver's own strings follow when a GL context has been read.
+// window has one, whichever mode chose it, else the OpenGL view. The
+// driver's own strings have rows of their own ("renderer", "driver"), so
+// that no row runs under the panel beside it.
 std::string rendererText(const RenderMetricsState& s) {
     if (!s.hasEngine && s.mode == CRenderSettings::GraphicsMode::NoGraphics)
         return "No Graphics";
-    std::string text = s.hasEngine ? "Scene graph engine (OpenGL)" : "OpenGL";
-    if (!s.driver.renderer.empty())
-        text += ": " + s.driver.renderer + (s.driver.driver.empty() ? "" : ", driver " + s.driver.driver);
-    return text;
+    return s.hasEngine ? "Scene graph engine (OpenGL)" : "OpenGL";
 }
 
 std::string videoMemoryText(const RenderMetricsState& s) {
     if (s.videoMemory <= 0)
         return "unknown";
     const std::string size = VNT::formatMemorySize64(static_cast<std::uint64_t>(s.videoMemory));
-    return s.driver.systemMemory ? size + " of system memory (software renderer)" : size;
+    return s.driver.systemMemory ? size + " (system memory)" : size;
 }
+
+std::string orUnknown(const std::string& text) { return text.empty() ? "unknown" : text; }
 
 }  // namespace
 
 RenderDriverFacts RenderDriverFacts::current() {
     RenderDriverFacts facts;
-    if (!V3D::GLCaps::loaded())
-        return facts;
-    facts.renderer = V3D::GLCaps::renderer();
-    facts.driver = V3D::GLCaps::driverVersion();
+    if (V3D::GLCaps::loaded()) {
+        facts.renderer = V3D::GLCaps::renderer();
+        facts.driver = V3D::GLCaps::driverVersion();
+    } else {
+        // The scene graph's engine keeps its GL context to itself: without
+        // the OpenGL view's facts, the display's renderer answers for the
+        // screen both draw on (read once); without that, nothing is known.
+        static const RenderDriverFacts display = [] {
+            RenderDriverFacts read;
+            if (!win::glOpenDisplay() || !win::glxRendererNames(&read.renderer, &read.driver))
+                return RenderDriverFacts();
+            return read;
+        }();
+        if (display.renderer.empty())
+            return facts;
+        facts.renderer = display.renderer;
+        facts.driver = display.driver;
+    }
     facts.systemMemory =
         isSoftwareRenderer(facts.renderer) && VNT::videoMemorySource() == VNT::VideoMemorySource::Renderer;
     return facts;
@@ -102,6 +117,10 @@ std::string renderMetricText(const std::string& name, const RenderMetricsState& 
     }
     if (name == "bevels")
         return !s.hasEngine ? "N/A" : s.bevelsEnabled ? "On" : "Off";
+    if (name == "renderer")
+        return orUnknown(s.driver.renderer);
+    if (name == "driver")
+        return orUnknown(s.driver.driver);
     if (name == "videoMemory")
         return videoMemoryText(s);
     if (name == "GfxTime") {

@@ -51,7 +51,7 @@ void Primitive::onAnchorFlagChanged(bool wasAnchored) {
     ClumpStage* clumpStage = world->getClumpStage();
     if (now)
         clumpStage->anchorPrimitive(this);
-    else
+    else if (world->keepLoosened(this))
         clumpStage->unanchorPrimitive(this);
 }
 

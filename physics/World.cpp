@@ -273,12 +273,36 @@ void World::collectFallenPrimitives(V3D::Array<Primitive*>& out) {
 }
 
 void World::insertPrimitive(Primitive* p) {
-    if (waitingAt.empty() && mayEnter()) {
+    // An anchored part adds no awake assembly: it never waits.
+    if (p->isAnchored() || (waitingAt.empty() && mayEnter())) {
         enter(p);
         return;
     }
+    wait(p);
+}
+
+void World::wait(Primitive* p) {
     waitingAt.emplace(p, waiting.size());
     waiting.push_back(p);
+}
+
+// Joined to another primitive (its ground joint does not count).
+static bool joined(const Primitive* p) {
+    for (Edge* e = p->firstJoint(); e; e = p->nextJoint(e))
+        if (e != p->groundJoint.get())
+            return true;
+    return false;
+}
+
+bool World::keepLoosened(Primitive* p) {
+    const bool reached = !waitingAt.empty() || awakeBase + unassembled >= awakeForEntry;
+    if (!awakeBound || !reached || joined(p)) {
+        ++unassembled;
+        return true;
+    }
+    removePrimitive(p);
+    wait(p);
+    return false;
 }
 
 void World::enter(Primitive* p) {
@@ -290,7 +314,8 @@ void World::enter(Primitive* p) {
     contactManager->insertPrimitive(p);
     crowding += std::max(0, numContacts - contactsBefore - kContactAllowance);
     ++entered;
-    ++unassembled;
+    if (!p->isAnchored())
+        ++unassembled;
 }
 
 void World::admit(Primitive* p) {
@@ -469,12 +494,23 @@ void World::destroyJointsOf(Primitive* p, const std::set<Primitive*>* group) {
 }
 
 void World::destroyAllJointsOf(Primitive* p) {
+    // The primitive and those joined to it, which may come loose.
+    std::vector<Primitive*> freed{p};
+    for (Edge* e = p->firstJoint(); e; e = p->nextJoint(e))
+        if (e != p->groundJoint.get())
+            if (Primitive* other = static_cast<Joint*>(e)->otherPrimitive(p))
+                freed.push_back(other);
     destroyJointsOf(p, nullptr);
     std::vector<Edge*> held;
     if (auto* stage = static_cast<JointStage*>(findStage(IStage::JOINT_STAGE)))
         stage->waitingJointsOf(p, held);
     for (Edge* e : held)
         raise(AutoDestroy{static_cast<Joint*>(e)});
+    // Those the breaking made loose wait for the awake bound as new loose
+    // parts do.
+    for (Primitive* q : freed)
+        if (q->getWorld() == this && !q->isAnchored() && !joined(q))
+            keepLoosened(q);
 }
 
 void World::destroyJointsOfGroup(const V3D::Array<Primitive*>& list) {

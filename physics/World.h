@@ -96,7 +96,13 @@ public:
     // game stops (the studio's edit mode) only the bounds above hold (see
     // setAwakeBound).
     static constexpr std::int32_t kAwakeForEntry = 1 << 15;
+    // Anchored primitives enter at once, whatever the bounds.
     void insertPrimitive(Primitive* p);
+    // A primitive of the world that its anchor no longer holds: while the
+    // awake bound is reached (or primitives wait), one without joints leaves
+    // the world and waits behind the others, as a new loose one would
+    // (false); otherwise it stays and counts as awake (true).
+    bool keepLoosened(Primitive* p);
     // Takes a primitive out of the world, or out of the waiting ones.
     void removePrimitive(Primitive* p);
     bool isWaiting(const Primitive* p) const { return waitingAt.count(p) != 0; }
@@ -153,6 +159,8 @@ public:
     void destroyJointsOfGroup(const V3D::Array<Primitive*>& primitives);
     // Every joint p is in, those whose other primitive is out of the world
     // (held until it comes back) too: what breaking a part's joints asks.
+    // p and the primitives it was joined to that this leaves loose (neither
+    // anchored nor joined) go through keepLoosened.
     void destroyAllJointsOf(Primitive* p);
     // AssemblyPhysicsOn or Off with the root primitive of the clump's assembly.
     void notifyAssemblyPhysics(Clump* c, bool on);
@@ -229,6 +237,8 @@ private:
     // Puts the primitive into the list, the chain and the broadphase, and
     // charges its contacts.
     void enter(Primitive* p);
+    // Puts the primitive at the end of the waiting ones.
+    void wait(Primitive* p);
     // Counts the awake assemblies once the waiting ones are assembled.
     void countAwake();
     // The waiting primitives in order, while the step's budget lasts (all

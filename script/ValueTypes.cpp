@@ -122,7 +122,25 @@ int vectorLerp(lua_State* L) {
     return 1;
 }
 
+// A component read, the commonest use of a Vector3, goes straight to the
+// payload: the metamethod runs only for a value whose metatable holds it
+// (scripts cannot reach a locked metatable), and the size check keeps the
+// read inside the block whatever the value is.
+bool pushComponent(lua_State* L) {
+    std::size_t length = 0;
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
+    if (!key || length != 1 || lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(FloatsPayload))
+        return false;
+    const int axis = key[0] - 'x';
+    if (axis < 0 || axis > 2)
+        return false;
+    lua_pushnumber(L, static_cast<const FloatsPayload*>(lua_touserdata(L, 1))->v[axis]);
+    return true;
+}
+
 int vectorIndex(lua_State* L) {
+    if (pushComponent(L))
+        return 1;
     const V3D::Vector3 v = checkVector(L, 1);
     const char* key = luaL_checkstring(L, 2);
     if (!std::strcmp(key, "x"))

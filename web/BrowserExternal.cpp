@@ -20,7 +20,7 @@ std::string browserHresultText(win::HRESULT hr) {
 }
 
 // A bridge value as a call argument; false for a handle the page does not
-// hold.
+// hold and for a list.
 bool browserArgument(const web::BridgeValue& v, const std::vector<win::IDispatch*>& handles, win::IDispatch* root,
                      win::VARIANT* out) {
     win::VariantInit(out);
@@ -52,6 +52,10 @@ bool browserArgument(const web::BridgeValue& v, const std::vector<win::IDispatch
         out->punkVal = object;
         return true;
     }
+    case web::BridgeValue::Type::Array:
+        // Lists come only in answers; a page's call never carries one
+        // (the message reader makes none), and one would be a mismatch.
+        return false;
     }
     return false;
 }

@@ -36,6 +36,11 @@ private:
     CWebToolbox& toolbox_;
 };
 
+const char kNoSitePage[] =
+    "<html><body style=\"font: 13px sans-serif; margin: 12px\"><p>The toolbox shows the parts and models of the "
+    "site the studio works with.</p><p>Start the studio with <b>-BaseUrl</b> followed by the site's address "
+    "(for example <code>vantor -BaseUrl http://www.example.com</code>) to fill it.</p></body></html>";
+
 }  // namespace
 
 CWebToolbox::CWebToolbox() = default;
@@ -80,8 +85,16 @@ void CWebToolbox::InitialUpdateLater() {
 void CWebToolbox::ShowCategory(int category) { navigate(categoryUrl(category)); }
 
 void CWebToolbox::navigate(const std::string& url) {
-    if (view_)
-        view_->navigate(url);
+    if (!view_)
+        return;
+    // The toolbox's pages come from the site: without its address there is
+    // nothing to load, and the panel says what it needs instead of staying
+    // blank.
+    if (browserBaseUrl().empty()) {
+        view_->loadHtml(kNoSitePage, "about:blank");
+        return;
+    }
+    view_->navigate(url);
 }
 
 win::LRESULT CWebToolbox::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {

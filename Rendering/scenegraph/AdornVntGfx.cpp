@@ -224,9 +224,12 @@ void AdornVntGfx::outlineRect2d(const V3D::Rect2D& r, float, const V3D::Color4& 
 }
 
 void AdornVntGfx::rect2d(const V3D::Rect2D& r, const V3D::Color4& color) {
+    // The rectangle's edges lie between pixels: the row below y0 (counted
+    // down from the top) starts at h - y0 counted up from the bottom, so a
+    // rectangle that ends at the window's bottom edge keeps its last row.
     const float h = float(height());
     const Ogre::ColourValue c = colourOf(color);
-    engine_->twoDManager->addTexturedRect(textureName_, &c, r.x0, h - 1 - r.y0, r.x1, h - 1 - r.y1, 0, 0, 1, 1);
+    engine_->twoDManager->addTexturedRect(textureName_, &c, r.x0, h - r.y0, r.x1, h - r.y1, 0, 0, 1, 1);
 }
 
 V3D::Vector2 AdornVntGfx::get2dStringBounds(const std::string& text, double size, Spacing spacing) {

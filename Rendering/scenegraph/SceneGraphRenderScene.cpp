@@ -286,13 +286,16 @@ void RenderScene::drawChunk(Ogre::VisualEngine& engine, const RenderBase::ChunkR
         buildLevel(engine, *level);
     const bool sharedMode = engine.useLargeVertexBuffer;
     Ogre::SubMesh* subMesh = subMeshOf(*level, sharedMode);
-    const bool newlyBuilt = buildMaterialOnce(*material, *chunk, *mesh, *level);
+    buildMaterialOnce(*material, *chunk, *mesh, *level);
     Ogre::VntSubEntity* sub =
         subEntityOf(chunk, *mesh, *level, subMesh, world.translation, detail, rebuilt, sharedMode);
     sub->setDetail(detail);
     sub->setPriority(chunk->getRenderImportance());
+    // The chunk's material changes with its part's colour, transparency or
+    // reflectance, often to one built before for another part: the
+    // sub-entity follows whatever material the chunk has now.
     const Material::Level* first = material->getLevel(0);
-    if ((newlyBuilt || sub->currentMaterial() == defaultMaterial_ || !sub->currentMaterial()) && first->sceneMaterial)
+    if (first->sceneMaterial && sub->currentMaterial() != *first->sceneMaterial)
         sub->setMaterial(*first->sceneMaterial);
     sub->worldMatrix.makeTransform(vec(world.translation), Ogre::Vector3::UNIT_SCALE, quaternionOf(world.rotation));
 }
@@ -310,8 +313,12 @@ Ogre::VntSubEntity* RenderScene::subEntityOf(const RenderBase::ChunkRef& chunk, 
     }
     Ogre::VntSubEntity* sub = entry.subEntity;
     if (sub) {
-        if ((rebuilt || !sub->getSubMeshForDetail(detail)) && subMesh)
+        // A part's new colour or shape may give its chunk a mesh built
+        // before for another part: the sub-entity follows the chunk's mesh.
+        if (subMesh && (rebuilt || sub->getSubMeshForDetail(detail) != subMesh)) {
             sub->setSubMeshForDetail(detail, subMesh);
+            sub->shadowSubMesh = shadowSubMeshOf(mesh);
+        }
         return sub;
     }
     if (!subMesh)

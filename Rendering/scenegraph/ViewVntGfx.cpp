@@ -15,6 +15,7 @@
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreRenderWindow.h>
+#include <OgreViewport.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -87,7 +88,11 @@ void ViewVntGfx::render(V3D::RenderDevice&) { throw std::logic_error("shouldn't 
 void ViewVntGfx::render(Ogre::VisualEngine& engine) {
     if (!lightingValid_)
         copyLighting();
-    if (!lighting().skyBoxShown) {
+    // The sky follows the quality's options, as in the OpenGL scene: below
+    // the quality that draws it, the frame is cleared to the lighting's
+    // clear colour instead.
+    const bool drawSky = lighting().skyBoxShown && scene_.quality().drawSky;
+    if (!drawSky) {
         engine.sceneManager->setSkyBox(false, "", 5000, true);
         skyValid_ = false;
     } else if (!skyValid_) {
@@ -96,7 +101,12 @@ void ViewVntGfx::render(Ogre::VisualEngine& engine) {
     }
     manager_.update(0.1);
     const V3D::GCamera camera = renderCamera();
-    Ogre::updateSky(engine, Ogre::skyLightingOf(lighting().getSkyParameters()));
+    if (drawSky) {
+        Ogre::updateSky(engine, Ogre::skyLightingOf(lighting().getSkyParameters()));
+    } else if (engine.viewport) {
+        const V3D::Color4& clear = scene_.clearColor;
+        engine.viewport->setBackgroundColour(Ogre::ColourValue(clear.r, clear.g, clear.b, 1.0f));
+    }
     scene_.render(engine, camera);
     // The engine sums each viewport's drawn faces into the window's
     // statistics when the window updates; a frame the engine skipped

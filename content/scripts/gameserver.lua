@@ -13,6 +13,11 @@ if type(port) ~= "number" or port ~= math.floor(port) or port < 0 or port > 6553
     error("gameserver.lua: the port must be a whole number from 0 to 65535", 0)
 end
 
+-- This game is never the builder's place: the Visit service with an empty
+-- upload address lets its document close without asking to save (no
+-- recovery copy is kept of it either), and the player's health bar shows.
+game:GetService("Visit"):SetUploadUrl("")
+
 local server = game:GetService("NetworkServer")
 local players = game:GetService("Players")
 local run = game:GetService("RunService")

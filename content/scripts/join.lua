@@ -2,7 +2,7 @@
 -- makes the local player once the server accepts (named NAME, or left to
 -- the server, which names it "Player1", "Player2", ...), asks for the
 -- parts' positions, and prints "connected HOST:PORT". A connection that
--- fails or ends is shown in the window and printed.
+-- fails (its cause in words) or ends is shown in the window and printed.
 --
 --     loadfile('vntasset://scripts/join.lua')(host, port [, name])
 
@@ -16,6 +16,11 @@ end
 if name ~= nil and (type(name) ~= "string" or name == "" or #name > 100) then
     error("join.lua: the player name must be a text of 1 to 100 characters", 0)
 end
+
+-- This game is never the builder's place: the Visit service with an empty
+-- upload address lets its document close without asking to save (no
+-- recovery copy is kept of it either), and the player's health bar shows.
+game:GetService("Visit"):SetUploadUrl("")
 
 local address = host .. ":" .. port
 local client = game:GetService("NetworkClient")
@@ -40,9 +45,17 @@ client.ConnectionAccepted:connect(function(peer, replicator)
     replicator:SendMarker()
     print("connected " .. address)
 end)
+-- A failed connection's cause in words, by its code (the reason the
+-- signal gives is the code's name).
+local causes = {
+    [14] = "the server is not answering",
+    [17] = "the server is full",
+    [21] = "the server has banned this address",
+    [22] = "the server refused this program's version or password",
+}
 client.ConnectionFailed:connect(function(peer, code, reason)
     print("connection to " .. address .. " failed: " .. reason)
-    show("Could not connect to " .. address .. ": " .. reason)
+    show("Could not join the game at " .. address .. ": " .. (causes[code] or "the connection failed") .. ".")
 end)
 client:Connect(host, port)
 game:GetService("RunService"):Run()

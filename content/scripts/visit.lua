@@ -3,6 +3,11 @@
 --
 --     loadfile('vntasset://scripts/visit.lua')()
 
+-- This game is never the builder's place: the Visit service with an empty
+-- upload address lets its document close without asking to save (no
+-- recovery copy is kept of it either), and the player's health bar shows.
+game:GetService("Visit"):SetUploadUrl("")
+
 local players = game:GetService("Players")
 local run = game:GetService("RunService")
 

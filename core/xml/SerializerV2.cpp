@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -349,8 +350,14 @@ void SerializerV2::loadInstances(std::istream& stream, Instances& instances) {
             items.failure = std::current_exception();
         }
     }
-    // Items read before a failure stay, as when reading a parsed tree.
-    instances.insert(instances.end(), items.made.begin(), items.made.end());
+    // Items read before a failure stay, as when reading a parsed tree. They
+    // are moved, not copied: a copy would hold a second list and touch
+    // every instance's count twice.
+    if (instances.empty() && instances.capacity() < items.made.size())
+        instances.swap(items.made);
+    else
+        instances.insert(instances.end(), std::make_move_iterator(items.made.begin()),
+                         std::make_move_iterator(items.made.end()));
     if (items.failure)
         std::rethrow_exception(items.failure);
     items.binder.resolveReferences();

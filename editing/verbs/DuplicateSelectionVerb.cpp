@@ -16,7 +16,11 @@ void DuplicateSelectionVerb::doIt(IDataState* dataState) {
     Selection* s = selection.get();
     if (!s || !workspace)
         return;
+    // Enabled only with a selection: a key or a caller that runs it with
+    // none copies nothing and leaves no undo step.
     const Instances snapshot(*s->getItems());
+    if (snapshot.empty())
+        return;
     std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
     for (const auto& instance : snapshot)
         if (std::unique_ptr<XmlElement> element = instance->writeXml())

@@ -12,7 +12,6 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
-#include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
@@ -200,6 +199,12 @@ UserInputEvent DxUserInput::mouseEvent(std::int32_t type, Vec client) {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         leftButtonDown_ = type == UserInputEvent::LEFT_BUTTON_DOWN;
     }
+    if (type == UserInputEvent::RIGHT_BUTTON_DOWN || type == UserInputEvent::RIGHT_BUTTON_UP) {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        rightButtonDown_ = type == UserInputEvent::RIGHT_BUTTON_DOWN;
+        if (rightButtonDown_)
+            rightDownAt_ = client;
+    }
     return e;
 }
 
@@ -241,7 +246,7 @@ bool DxUserInput::isKeyDown(std::int32_t key) const {
     if (pressedKey_ != 0 && pressedKey_ == key)
         return true;
     const int scan = scanCodeOfKeyCode(key);
-    return scan != 0 && (keyState_[scan] & 0x80) != 0;
+    return scan != 0 && ((keyState_[scan] | pressedSinceRead_[scan]) & 0x80) != 0;
 }
 
 void DxUserInput::setCursor(const std::string& name) {
@@ -362,6 +367,14 @@ void DxUserInput::captureLocked(POINT client) {
     // down.
     const Vec c = clientCentre();
     offset_ = Vec{static_cast<float>(client.x) - c.x, static_cast<float>(client.y) - c.y};
+    if (rightButtonDown_) {
+        // A camera turn: what the pointer moved since the press, before the
+        // mouse was held (a busy program takes it late), turns the camera
+        // too, and the cursor stays where the button went down.
+        const Vec now = cursorLocked();
+        pendingTurn_ = Vec{now.x - rightDownAt_.x, now.y - rightDownAt_.y};
+        offset_ = Vec{rightDownAt_.x - c.x, rightDownAt_.y - c.y};
+    }
     mouseCaptured_ = true;
 }
 
@@ -376,6 +389,8 @@ void DxUserInput::releaseLocked() {
     InvalidateRect(window_, nullptr, FALSE);
     mouseCaptured_ = false;
     leftButtonDown_ = false;
+    rightButtonDown_ = false;
+    pendingTurn_ = Vec{};
 }
 
 HCURSOR DxUserInput::systemCursor() {
@@ -456,6 +471,13 @@ void DxUserInput::moveCursorLocked(Vec d, Vec& delta) {
     }
     if (mouseMode_ != 0)
         return;
+    if (rightButtonDown_) {
+        // The right button turns the camera: the whole move, in the play
+        // layout and out of it; the cursor stays where the button went down.
+        delta.x += d.x;
+        delta.y += d.y;
+        return;
+    }
     if (movementKeyHeldLocked() || leftButtonDown_) {
         clampLocked(d, 6, 0, delta);
         return;
@@ -491,7 +513,8 @@ void DxUserInput::readMouseLocked() {
         leftButtonDown_ = false;
         return;
     }
-    Vec delta;
+    Vec delta = pendingTurn_;
+    pendingTurn_ = Vec{};
     bool moved = false;
     for (const DIDEVICEOBJECTDATA& r : records) {
         const auto value = static_cast<std::int32_t>(r.dwData);
@@ -533,8 +556,7 @@ void DxUserInput::readMouseLocked() {
         {
             DataModel::Lock lock(dataModel_);
             if (Workspace* workspace = dataModel_->getWorkspace())
-                if (auto* camera = dynamic_cast<ICamera*>(workspace->getCurrentCamera()))
-                    camera->turnByMouse(delta.x, delta.y);
+                workspace->turnCameraByMouse(delta.x, delta.y);
         }
         UserInputEvent look = mouseEvent(UserInputEvent::LOOK_MOVE, cursorLocked());
         look.dx = static_cast<std::int16_t>(std::lround(delta.x));
@@ -557,7 +579,11 @@ bool DxUserInput::acceleratorLocked(int scan, int key, std::int32_t modifiers) {
         PostMessage(accelFrame_, WM_COMMAND, MAKEWPARAM(static_cast<int>(ID_SCREENSHOT), 1), 0);
         return false;
     }
-    if (vk != 112 && vk != 115 && host_ && host_->isPlayLayout())
+    // F1 is the game's own: its key event runs the game's help (Shift+F1
+    // its statistics), the same as the game menu's Help.
+    if (vk == 112)
+        return false;
+    if (vk != 115 && host_ && host_->isPlayLayout())
         return false;
     const bool shift = (modifiers & MOD_SHIFT) != 0;
     const bool ctrl = (modifiers & MOD_CTRL) != 0;
@@ -565,11 +591,15 @@ bool DxUserInput::acceleratorLocked(int scan, int key, std::int32_t modifiers) {
     const UINT character = MapVirtualKeyEx(static_cast<UINT>(vk), MAPVK_VK_TO_CHAR, layout);
     for (const ACCEL& a : accelerators_) {
         const bool matches = (a.fVirt & FVIRTKEY) ? a.key == vk : a.key == character;
+        // The key's own message reaches the frame, which translates it as
+        // its accelerator at once (CFrameWnd::PreTranslateMessage, the
+        // frame being where these accelerators come from): the command
+        // runs once, from there, and never again from this buffer a
+        // heartbeat later, when a dialog the first run opened would take
+        // it and open a second one over itself.
         if (matches && ((a.fVirt & FSHIFT) != 0) == shift && ((a.fVirt & FCONTROL) != 0) == ctrl &&
-            ((a.fVirt & FALT) != 0) == alt) {
-            PostMessage(accelFrame_, WM_COMMAND, MAKEWPARAM(static_cast<int>(a.cmd), 1), 0);
+            ((a.fVirt & FALT) != 0) == alt)
             return true;
-        }
     }
     return false;
 }
@@ -599,6 +629,8 @@ void DxUserInput::readKeyboardLocked() {
         const int scan = static_cast<int>(r.dwOfs & 0xFF);
         const bool held = (r.dwData & 0x80) != 0;
         before[scan] = held ? 0x80 : 0;
+        if (held)
+            pressedSinceRead_[scan] = 0x80;
         // A key that goes up keeps the heartbeat's modifiers, as before.
         const std::int32_t modifiers = modifierMask(held ? before : keyState_);
         const int key = keyCodeOfScanCode(scan);
@@ -617,6 +649,8 @@ void DxUserInput::onEvent(RunService*, const Heartbeat&) {
     syncKeyboardLocked();
     if (mouseCaptured_)
         readMouseLocked();
+    // The taps of the last read have been seen for a heartbeat's work.
+    std::fill(std::begin(pressedSinceRead_), std::end(pressedSinceRead_), std::uint8_t{0});
     // A keyboard that cannot be read holds no key (no key stays stuck
     // after the focus left).
     if (FAILED(keyboard_->GetDeviceState(sizeof keyState_, keyState_)))

@@ -80,6 +80,9 @@ public:
     // The virtual cursor goes back to the client centre.
     void resetCursor();
     // The pressed key set from outside, or the key held on the keyboard.
+    // A key that went down since the keyboard's last read but one counts
+    // as held until the next read, also when it is up again: a tap between
+    // two heartbeats acts once.
     bool isKeyDown(std::int32_t key) const override;
     void setPressedKey(int key, bool down);
     // On-screen key buttons hold a key through the events' source.
@@ -149,8 +152,9 @@ private:
     void moveCursorLocked(Vec d, Vec& delta);
     void clampLocked(Vec d, float border, float push, Vec& delta);
     bool movementKeyHeldLocked() const;
-    // Handles a key going down against the accelerators; true when it
-    // became a command (and no event is sent).
+    // Handles a key going down against the accelerators; true when it is
+    // one of the frame's (the frame runs its command from the key's
+    // message; no event is sent).
     bool acceleratorLocked(int scan, int key, std::int32_t modifiers);
 
     mutable std::recursive_mutex lock_;
@@ -159,9 +163,19 @@ private:
     std::vector<win::ACCEL> accelerators_;
     bool ignoreActivatingClick_ = false;
     bool leftButtonDown_ = false;
+    // Between a right-button down and its up (or the mouse's release): the
+    // mouse's moves turn the camera.
+    bool rightButtonDown_ = false;
+    // Where the right button went down (client pixels), and the moves made
+    // since then before the mouse was held, which turn the camera at the
+    // next read of the mouse.
+    Vec rightDownAt_;
+    Vec pendingTurn_;
     int mouseMode_ = 0;
     Vec offset_;
     std::uint8_t keyState_[256] = {};
+    // The keys that went down in the last read's records (0x80 each).
+    std::uint8_t pressedSinceRead_[256] = {};
     int pressedKey_ = 0;
     win::HWND window_;
     win::HWND cooperative_;

@@ -53,14 +53,15 @@ struct StatRow {
 };
 
 const StatRow statsOne[] = {
-    {"----- World ----", nullptr},       {"Primitives    : ", "numPrimitives"}, {"Joints        : ", "numJoints"},
-    {"Contacts      : ", "numContacts"}, {"Tree          : ", "maxTreeDepth"},  {"----- Timing -----", nullptr},
-    {"FPS           : ", "FPS"},         {"SimCpu        : ", "SimCpu"},        {"GfxCpu        : ", "GfxCpu"},
-    {"UiCpu         : ", "UiCpu"},       {"IdleCpu       : ", "IdleCpu"},       {"Gfx           : ", "GfxTime"},
-    {"----- Graphics ----", nullptr},    {"Mode          : ", "graphicsMode"},  {"Video Memory  : ", "videoMemory"},
-    {"Shadows:      : ", "Shadows"},     {"Anti-Aliasing : ", "antiAliasing"},  {"Bevels        : ", "bevels"},
-    {"FrameId       : ", "drawId"},      {"----- Throttles ----", nullptr},     {"eThrottle %   : ", "eThrottle"},
-    {"FRM           : ", "FRM"},         {"Particles     : ", "Particles"},
+    {"----- World ----", nullptr},        {"Primitives    : ", "numPrimitives"}, {"Joints        : ", "numJoints"},
+    {"Contacts      : ", "numContacts"},  {"Tree          : ", "maxTreeDepth"},  {"----- Timing -----", nullptr},
+    {"FPS           : ", "FPS"},          {"SimCpu        : ", "SimCpu"},        {"GfxCpu        : ", "GfxCpu"},
+    {"UiCpu         : ", "UiCpu"},        {"IdleCpu       : ", "IdleCpu"},       {"Gfx           : ", "GfxTime"},
+    {"----- Graphics ----", nullptr},     {"Mode          : ", "graphicsMode"},  {"Renderer      : ", "renderer"},
+    {"Driver        : ", "driver"},       {"Video Memory  : ", "videoMemory"},   {"Shadows:      : ", "Shadows"},
+    {"Anti-Aliasing : ", "antiAliasing"}, {"Bevels        : ", "bevels"},        {"FrameId       : ", "drawId"},
+    {"----- Throttles ----", nullptr},    {"eThrottle %   : ", "eThrottle"},     {"FRM           : ", "FRM"},
+    {"Particles     : ", "Particles"},
 };
 
 const StatRow statsTwo[] = {
@@ -189,6 +190,12 @@ void build(Adorn* adorn, DataModel* dataModel, Workspace* workspace) {
     make<MenuSpacer>(5.0f, 5.0f)->setParent(control.get());
     make<ArrowPanel>(adorn, dataModel, 2)->setParent(control.get());
     control->setParent(root);
+
+    // The panels at the top right are stacked whatever their sizes: the
+    // arrow keys below the player list, the health bar below both.
+    control->stayBelow(scoreHud.get(), 5.0f);
+    healthHud->stayBelow(scoreHud.get(), 5.0f);
+    healthHud->stayBelow(control.get(), 5.0f);
 }
 
 }  // namespace GameGuiBuilder

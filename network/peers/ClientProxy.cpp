@@ -13,8 +13,11 @@
 #include "transport/peer/TransportPeerInterface.h"
 #include "transport/plugins/Packet.h"
 #include "V3D/System.h"
+#include "world/interfaces/IScriptOwner.h"
+#include "world/parts/ModelInstance.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace VNT {
 namespace Network {
@@ -40,6 +43,17 @@ bool isTextProperty(const Reflection::PropertyDescriptor& property) {
     case ValueKind::SoundContent: return true;
     default: return false;
     }
+}
+
+// The owner a script would run under once the moved instance (the script or
+// one that holds it) stands under the parent: the one Script's own search
+// from its parent up would find after the move.
+IScriptOwner* ownerAfterMove(Instance* script, Instance* moved, Instance* parent) {
+    for (Instance* a = script == moved ? parent : script->getParent(); a; a = a == moved ? parent : a->getParent())
+        if (auto* candidate = dynamic_cast<IScriptOwner*>(a))
+            if (IScriptOwner* owner = candidate->owns(script))
+                return owner;
+    return nullptr;
 }
 
 }  // namespace
@@ -76,6 +90,51 @@ bool Server::ClientProxy::acceptsRemoteEdit(Instance* instance) {
                                         "Messages are dropped",
                                         getRemoteAddress().ToString(true).c_str(), instance->getClassName().c_str(),
                                         instance->getName().c_str());
+    }
+    return false;
+}
+
+bool Server::ClientProxy::ownedByRemotePlayer(const Instance* instance) const {
+    if (!remotePlayerRef)
+        return false;
+    const Instance* character = remotePlayerRef->getCharacter();
+    return instance->isDescendantOf(remotePlayerRef.get()) || (character && instance->isDescendantOf(character));
+}
+
+const Instance* Server::ClientProxy::heldAgainstMove(Instance* instance, Instance* parent) const {
+    const bool own = ownedByRemotePlayer(instance);
+    std::vector<Instance*> pending{instance};
+    while (!pending.empty()) {
+        Instance* at = pending.back();
+        pending.pop_back();
+        if (isMessage(at) && !createdByConnection(at))
+            return at;
+        if (auto* script = dynamic_cast<Script*>(at))
+            if (!createdByConnection(at) && (!own || ownerAfterMove(script, instance, parent) != script->getOwner()))
+                return at;
+        if (auto children = at->getChildren())
+            for (const auto& child : *children)
+                pending.push_back(child.get());
+    }
+    return nullptr;
+}
+
+bool Server::ClientProxy::acceptsRemoteParent(Instance* instance, Instance* parent) {
+    // A move under itself is refused by the tree.
+    if (!instance || instance->getParent() == parent ||
+        (parent && (parent == instance || parent->isDescendantOf(instance))))
+        return true;
+    const Instance* held = heldAgainstMove(instance, parent);
+    if (!held)
+        return true;
+    if (!moveRefusalLogged) {
+        moveRefusalLogged = true;
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "Replication: %s may not move %s \"%s\", which holds the server's %s "
+                                        "\"%s\"; such moves are dropped",
+                                        getRemoteAddress().ToString(true).c_str(), instance->getClassName().c_str(),
+                                        instance->getName().c_str(), held->getClassName().c_str(),
+                                        held->getName().c_str());
     }
     return false;
 }

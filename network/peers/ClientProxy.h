@@ -1,6 +1,7 @@
 // The server's replicator of one client: it always may send, refuses what a
 // client may not create (scripts whose source the server does not know,
-// messages) or change (a Script or a Message it did not create), refuses
+// messages) or change (a Script or a Message it did not create, and what
+// holds them), refuses
 // the globals message from its client, answers the
 // client's character request for a player that this connection created, and
 // streams physics from its first marker answer on.
@@ -54,9 +55,20 @@ protected:
     // New instances within the connection's CreationAllowance; the first
     // refusal is logged, once per client.
     bool acceptsRemoteCreation(const Reflection::ClassDescriptor& descriptor) override;
+    // No move or removal of what holds a server's Script or Message either,
+    // as the Script itself: only the client's own things (under its player or
+    // its character) move, and only while each server Script in them keeps
+    // its owner (a tool taken from the backpack into the hand or dropped into
+    // the world runs on). The first refusal is logged, once per client.
+    bool acceptsRemoteParent(Instance* instance, Instance* parent) override;
 
 private:
     void readCharacterRequest(Packet* packet);
+    // Under the client's player or its character.
+    bool ownedByRemotePlayer(const Instance* instance) const;
+    // The server's Script or Message in or below the instance that a move
+    // under the parent would start, stop or move; null when there is none.
+    const Instance* heldAgainstMove(Instance* instance, Instance* parent) const;
 
     std::shared_ptr<Player> remotePlayerRef;
     Server* server;
@@ -64,6 +76,7 @@ private:
     CreationAllowance creations;
     std::function<double()> clock;
     bool creationRefusalLogged = false;
+    bool moveRefusalLogged = false;
 };
 
 }  // namespace Network

@@ -12,12 +12,12 @@
 namespace VNT {
 namespace Network {
 
-namespace {
-
-// Sets a reference the peer sent. A parent that would nest the tree deeper
-// than it may go is refused and logged; the instance stays where it was and
-// the rest of the peer's data is read on.
-void setReference(const Reflection::RefPropertyDescriptor& property, Instance* owner, Instance* target) {
+// A parent that would nest the tree deeper than it may go is refused and
+// logged; the instance stays where it was and the rest of the peer's data is
+// read on.
+void IdSerializer::setReference(const Reflection::RefPropertyDescriptor& property, Instance* owner, Instance* target) {
+    if (&property == Instance::parentDescriptor && !acceptsRemoteParent(owner, target))
+        return;
     try {
         property.setRefValue(owner, target);
     } catch (const TreeDepthError& e) {
@@ -25,8 +25,6 @@ void setReference(const Reflection::RefPropertyDescriptor& property, Instance* o
                                         property.getName().c_str(), owner->getClassName().c_str(), e.what());
     }
 }
-
-}  // namespace
 
 void IdSerializer::serializeId(BitStream& stream, Instance* instance) {
     if (!instance) {

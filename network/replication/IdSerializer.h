@@ -68,9 +68,18 @@ protected:
     IdSerializer() = default;
     ~IdSerializer() override;
 
+    // Whether the remote process may put the instance under the parent (null:
+    // remove it): asked before a received parent is set, at once or when the
+    // parent's id arrives. A refused parent leaves the instance where it is.
+    virtual bool acceptsRemoteParent(Instance* instance, Instance* parent) { return true; }
+
     SharedStringDictionary scopeCache;
 
 private:
+    // Sets a reference the peer sent, unless it is a refused parent or would
+    // nest the tree deeper than it may go.
+    void setReference(const Reflection::RefPropertyDescriptor& property, Instance* owner, Instance* target);
+
     std::map<Guid, std::vector<WaitingReference>> waiting;
     // The scopes this connection holds, by text, and the bytes of their texts.
     std::map<std::string, const Name*> heldScopes;

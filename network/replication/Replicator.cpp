@@ -977,7 +977,7 @@ void Replicator::readDeleteInstance(BitStream& stream) {
     if (instance &&
         std::any_of(globals.begin(), globals.end(), [&](const std::shared_ptr<Instance>& g) { return g == instance; }))
         throw std::runtime_error("Replication: a global service can't be deleted");
-    if (instance && !acceptsRemoteEdit(instance.get()))
+    if (instance && (!acceptsRemoteEdit(instance.get()) || !acceptsRemoteParent(instance.get(), nullptr)))
         return;
     if (instance) {
         if (settings().printInstances)

@@ -528,7 +528,7 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
                 ConnectorPlanChunk* plans = connectorPlans->openChunk(begin);
                 Contact::SkippedSteps skipped;
                 for (int i = begin; i < end; ++i) {
-                    skips[i] = apart[i] ? skipOf(pairs[i].first, pairs[i].second) : kGoOn;
+                    skips[i] = apart[i] ? skipOf(pairs[i].first, pairs[i].second) : std::uint8_t{kGoOn};
                     out[i] = skips[i] == kGoOn ? items[i]->testAhead(plans, i) : 0;
                     if (apart[i] && out[i] && items[i]->staysApartAhead(out[i], skipped))
                         skips[i] = awakeRead(pairs[i].first) || awakeRead(pairs[i].second) ? kSkipAwake : kSkipAsleep;

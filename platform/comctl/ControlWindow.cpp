@@ -48,6 +48,16 @@ int controlFontHeight(HWND control, HGDIOBJ font) {
     return static_cast<int>(tm.tmHeight);
 }
 
+int controlTextWidth(HWND control, HGDIOBJ font, const std::string& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
 namespace {
 
 // The accessibility events' numbers and the client area's object id.

@@ -9,6 +9,8 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include <string>
+
 namespace win {
 
 // Registers a class of the controls (CS_DBLCLKS) unless it exists.
@@ -33,6 +35,8 @@ UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags);
 // The height of the font's characters (TEXTMETRIC::tmHeight) as the
 // control's window draws them.
 int controlFontHeight(HWND control, HGDIOBJ font);
+// The width of the text in the font as the control's window draws it.
+int controlTextWidth(HWND control, HGDIOBJ font, const std::string& text);
 
 // Tells assistive programs (through the accessibility bridge, when one
 // runs) that the control's item `child` (1-based; 0 the control itself)

@@ -9,6 +9,26 @@
 
 namespace diag {
 
+namespace {
+
+// libpng reports an error by a long jump back to the setjmp: the jump lands
+// in this frame, which changes no local after it, so nothing it reads can
+// have been clobbered.
+bool writeRows(png_structp png, png_infop info, FILE* file, int width, int height, const unsigned char* rgb) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
 bool writeRgbPng(const std::string& path, int width, int height, const unsigned char* rgb, std::string* error) {
     if (width <= 0 || height <= 0) {
         *error = "there are no pixels";
@@ -22,18 +42,7 @@ bool writeRgbPng(const std::string& path, int width, int height, const unsigned 
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
-            png_write_row(png, rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
+    bool ok = png && info && writeRows(png, info, file, width, height, rgb);
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     ok = std::fclose(file) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {

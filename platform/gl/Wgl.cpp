@@ -15,6 +15,12 @@
 #ifndef GLX_RENDERER_VIDEO_MEMORY_MESA
 #define GLX_RENDERER_VIDEO_MEMORY_MESA 0x8187
 #endif
+#ifndef GLX_RENDERER_DEVICE_ID_MESA
+#define GLX_RENDERER_DEVICE_ID_MESA 0x8184
+#endif
+#ifndef GLX_RENDERER_VERSION_MESA
+#define GLX_RENDERER_VERSION_MESA 0x8185
+#endif
 
 namespace win {
 
@@ -315,6 +321,28 @@ long long glxRendererVideoMemory() {
     if (!fn || !fn(s.display, s.screen, 0, GLX_RENDERER_VIDEO_MEMORY_MESA, &mib))
         return 0;
     return static_cast<long long>(mib) * 1024 * 1024;
+}
+
+bool glxRendererNames(std::string* device, std::string* version) {
+    GlxState& s = state();
+    if (!hasWord(glxExtensions().c_str(), "GLX_MESA_query_renderer"))
+        return false;
+    typedef const char* (*QueryString)(Display*, int, int, int);
+    typedef Bool (*QueryInteger)(Display*, int, int, int, unsigned int*);
+    auto text = reinterpret_cast<QueryString>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXQueryRendererStringMESA")));
+    auto number = reinterpret_cast<QueryInteger>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));
+    const char* name = text ? text(s.display, s.screen, 0, GLX_RENDERER_DEVICE_ID_MESA) : nullptr;
+    if (!name || !*name)
+        return false;
+    // The driver's own texts are short; a longer answer is cut.
+    *device = std::string(name, strnlen(name, 256));
+    unsigned int parts[3] = {};
+    version->clear();
+    if (number && number(s.display, s.screen, 0, GLX_RENDERER_VERSION_MESA, parts))
+        *version = std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]);
+    return true;
 }
 
 }  // namespace win

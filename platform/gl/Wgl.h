@@ -66,5 +66,9 @@ std::string glxExtensions();
 // The renderer's video memory in bytes from GLX_MESA_query_renderer; 0 when
 // the extension is absent or does not answer.
 long long glxRendererVideoMemory();
+// The renderer's device name and its driver's version ("22.3.6") from
+// GLX_MESA_query_renderer, read without a context; false when the extension
+// is absent or names no device (the version stays empty when it gives none).
+bool glxRendererNames(std::string* device, std::string* version);
 
 }  // namespace win

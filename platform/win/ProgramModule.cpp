@@ -1,10 +1,13 @@
 #include "platform/win/ProgramModule.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
-#include <vector>
+#include <cstring>
 
 namespace win {
 
@@ -20,22 +23,66 @@ std::string programFolder() {
     return file.substr(0, file.rfind('/'));
 }
 
-// Where a module may lie, in the order looked at: the install's library
-// folder, found from the program's own (the installed tree may move as a
-// whole), then the folder the build wrote the modules to.
-std::vector<std::string> moduleFiles(const std::string& name) {
-    const std::string file = "libvantor_" + name + ".so";
-    std::vector<std::string> files;
-    const std::string folder = programFolder();
-    if (!folder.empty())
-        files.push_back(folder + "/../" VANTOR_MODULE_INSTALL_FOLDER "/" + file);
-    files.push_back(VANTOR_MODULE_FOLDER "/" + file);
-    return files;
+// The run path the object holding this code was linked with (DT_RUNPATH,
+// else DT_RPATH); empty without one. The build gives its programs and
+// libraries its module folder there, and installing takes it out.
+std::string ownRunPath() {
+    Dl_info self{};
+    if (!::dladdr(reinterpret_cast<void*>(&programFolder), &self) || !self.dli_fbase)
+        return std::string();
+    const auto base = reinterpret_cast<ElfW(Addr)>(self.dli_fbase);
+    ElfW(Addr) strings = 0;
+    const ElfW(Dyn)* runPath = nullptr;
+    const ElfW(Dyn)* rPath = nullptr;
+    for (const ElfW(Dyn)* d = _DYNAMIC; d->d_tag != DT_NULL; ++d) {
+        if (d->d_tag == DT_STRTAB)
+            strings = d->d_un.d_ptr;
+        else if (d->d_tag == DT_RUNPATH)
+            runPath = d;
+        else if (d->d_tag == DT_RPATH)
+            rPath = d;
+    }
+    const ElfW(Dyn)* path = runPath ? runPath : rPath;
+    if (!path || !strings)
+        return std::string();
+    // The loader makes the table's address absolute where the section may
+    // be written; elsewhere it stays relative to the object's base.
+    if (strings < base)
+        strings += base;
+    return std::string(reinterpret_cast<const char*>(strings + path->d_un.d_val));
 }
 
 }  // namespace
 
+std::vector<std::string> moduleFolders(const std::string& programFolder, const std::string& runPath) {
+    std::vector<std::string> folders;
+    if (!programFolder.empty())
+        folders.push_back(programFolder + "/../" VANTOR_MODULE_INSTALL_FOLDER);
+    for (std::size_t start = 0; start <= runPath.size();) {
+        std::size_t end = runPath.find(':', start);
+        if (end == std::string::npos)
+            end = runPath.size();
+        if (end > start && runPath[start] == '/')
+            folders.push_back(runPath.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
 void* loadModuleEntry(const std::string& file, const char* entry, std::string* error) {
+    // Only a regular file is handed to the loader: a FIFO would hold it
+    // (and the program) until something wrote to it. A bare name is the
+    // loader's to find.
+    struct stat status {};
+    const bool path = file.find('/') != std::string::npos;
+    if (path && ::stat(file.c_str(), &status) != 0) {
+        *error = file + " could not be read: " + std::strerror(errno);
+        return nullptr;
+    }
+    if (path && !S_ISREG(status.st_mode)) {
+        *error = file + " is not a module: not a regular file";
+        return nullptr;
+    }
     // Its own names stay its own: the module sees the program's and the
     // libraries it needs, nothing else sees the module's.
     void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -54,12 +101,15 @@ void* loadModuleEntry(const std::string& file, const char* entry, std::string* e
 }
 
 void* programModuleEntry(const std::string& name, const char* entry, std::string* error) {
-    for (const std::string& file : moduleFiles(name)) {
-        if (::access(file.c_str(), F_OK) != 0)
+    const std::string file = "libvantor_" + name + ".so";
+    for (const std::string& folder : moduleFolders(programFolder(), ownRunPath())) {
+        const std::string path = folder + "/" + file;
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 && errno == ENOENT)
             continue;
-        return loadModuleEntry(file, entry, error);
+        return loadModuleEntry(path, entry, error);
     }
-    *error = "libvantor_" + name + ".so is not installed";
+    *error = file + " is not installed";
     return nullptr;
 }
 

@@ -79,11 +79,17 @@ BOOL DragQueryPoint(HDROP drop, POINT* point) {
 
 void DragFinish(HDROP drop) { GlobalFree(drop); }
 
-std::vector<std::string> droppedFiles(HDROP drop) {
+std::vector<std::string> droppedFiles(HDROP drop, std::size_t* named) {
     std::vector<std::string> files(DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0));
     for (UINT i = 0; i < files.size(); ++i) {
         files[i].resize(DragQueryFile(drop, i, nullptr, 0));
         DragQueryFile(drop, i, files[i].data(), static_cast<UINT>(files[i].size() + 1));
+    }
+    if (named) {
+        const void* locked = GlobalLock(drop);
+        DropView view;
+        *named = std::max<std::size_t>(files.size(), viewOf(drop, locked, &view) ? view.header.dwNamed : 0);
+        GlobalUnlock(drop);
     }
     return files;
 }
@@ -99,7 +105,7 @@ HWND dropTargetAt(POINT screen) {
     return nullptr;
 }
 
-bool postDroppedFiles(HWND target, POINT screen, const std::vector<std::string>& files) {
+bool postDroppedFiles(HWND target, POINT screen, const std::vector<std::string>& files, std::size_t named) {
     if (files.empty() || !IsWindow(target))
         return false;
     std::size_t size = sizeof(DROPFILES) + 1;
@@ -114,6 +120,7 @@ bool postDroppedFiles(HWND target, POINT screen, const std::vector<std::string>&
     DROPFILES header;
     RECT client{};
     GetClientRect(target, &client);
+    header.dwNamed = static_cast<DWORD>(std::min<std::size_t>(std::max(named, files.size()), 0xFFFFFFFFu));
     header.pt = screen;
     ScreenToClient(target, &header.pt);
     header.fNC = header.pt.x < client.left || header.pt.y < client.top || header.pt.x >= client.right ||

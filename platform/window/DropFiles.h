@@ -8,6 +8,7 @@
 #include "platform/win/GlobalMemory.h"
 #include "platform/window/WinTypes.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct DROPFILES {
     POINT pt;                          // the drop point, in the window's client area
     BOOL fNC = FALSE;                  // the point is outside the client area
     BOOL fWide = FALSE;                // always FALSE: the names are UTF-8
+    DWORD dwNamed = 0;                 // the names dropped: more than the handle holds when it is bounded
 };
 
 void DragAcceptFiles(HWND hwnd, BOOL accept);
@@ -35,15 +37,18 @@ UINT DragQueryFile(HDROP drop, UINT index, char* file, UINT size);
 // inside the client area.
 BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
-// Every name the handle holds, in order.
-std::vector<std::string> droppedFiles(HDROP drop);
+// Every name the handle holds, in order; named (when given) gets how many
+// names were dropped, which is more when the drop held more than a handle
+// carries.
+std::vector<std::string> droppedFiles(HDROP drop, std::size_t* named = nullptr);
 
 // The window a drop at the screen point goes to: the window under it or
 // its nearest ancestor that accepts files, in an enabled top-level; null
 // when none does.
 HWND dropTargetAt(POINT screen);
 // Posts WM_DROPFILES with the names to the window; false (nothing posted)
-// without names or when the window is gone.
-bool postDroppedFiles(HWND target, POINT screen, const std::vector<std::string>& files);
+// without names or when the window is gone. named: how many names the
+// source dropped, when it dropped more than files holds.
+bool postDroppedFiles(HWND target, POINT screen, const std::vector<std::string>& files, std::size_t named = 0);
 
 }  // namespace win

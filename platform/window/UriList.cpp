@@ -47,22 +47,28 @@ bool pathOfUri(const char* uri, std::size_t length, std::string* path) {
 
 }  // namespace
 
-std::vector<std::string> filesOfUriList(const char* data, std::size_t size) {
+std::vector<std::string> filesOfUriList(const char* data, std::size_t size, std::size_t* named) {
     std::vector<std::string> files;
+    std::size_t count = 0;
+    if (named)
+        *named = 0;
     if (!data || size > kMaxUriListBytes)
         return files;
     std::size_t start = 0;
     std::string path;
-    while (start < size && files.size() < kMaxDroppedFiles) {
+    // Past the bound the names are only counted, when asked for.
+    while (start < size && (named || files.size() < kMaxDroppedFiles)) {
         const void* newline = std::memchr(data + start, '\n', size - start);
         const std::size_t end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) : size;
         std::size_t length = end - start;
         if (length > 0 && data[start + length - 1] == '\r')
             --length;
-        if (length > 0 && data[start] != '#' && pathOfUri(data + start, length, &path))
+        if (length > 0 && data[start] != '#' && pathOfUri(data + start, length, &path) && ++count <= kMaxDroppedFiles)
             files.push_back(path);
         start = end + 1;
     }
+    if (named)
+        *named = count;
     return files;
 }
 

@@ -20,7 +20,8 @@ constexpr std::size_t kMaxDroppedPath = 4096;
 
 // The local files the list names, in its order; empty for a list longer
 // than kMaxUriListBytes. At most kMaxDroppedFiles names, each at most
-// kMaxDroppedPath bytes.
-std::vector<std::string> filesOfUriList(const char* data, std::size_t size);
+// kMaxDroppedPath bytes; named (when given) gets how many the list names,
+// those past kMaxDroppedFiles too.
+std::vector<std::string> filesOfUriList(const char* data, std::size_t size, std::size_t* named = nullptr);
 
 }  // namespace win

@@ -229,6 +229,8 @@ struct WindowedGame::State final : ViewVerbHost {
             verbs.push_back(
                 std::make_unique<ExitVerb>(*model, [this]() -> win::HWND { return frame ? frame->m_hWnd : nullptr; }));
             toolVerbs = makeGameToolVerbs(model.get());
+            // No Run button here: Escape is the way back into a paused game.
+            model->setResumedByEscape([] { return true; });
             model->buildGameGui(game->adorn());
         }
         prompt = new CChatPrompt;

@@ -9,13 +9,14 @@
 // memory the game's scripts hold to MIB MiB (default 1024, 0: none).
 //
 // --server PORT serves the place (PORT 0: the system chooses; "listening
-// PORT" gives the bound port). --client HOST:PORT joins that server with an
-// empty game as the automation identity ("connected HOST:PORT", or
-// "connection failed CODE REASON" and status 1). --identity N sets the
-// identity of the scripts after it (default 1); --version TEXT the network
-// version string that a client sends and a server expects; --packet-loss F
-// sets the network simulator's loss (the fraction F of the datagrams sent
-// is lost) before the game serves or joins.
+// PORT" gives the bound port) and, as vantor --server, gives every joining
+// player a character at a spawn location. --client HOST:PORT joins that
+// server with an empty game as the automation identity ("connected
+// HOST:PORT", or "connection failed CODE REASON" and status 1). --identity
+// N sets the identity of the scripts after it (default 1); --version TEXT
+// the network version string that a client sends and a server expects;
+// --packet-loss F sets the network simulator's loss (the fraction F of the
+// datagrams sent is lost) before the game serves or joins.
 //
 // --window WxH draws the place live in a window of W x H pixels on the X
 // display while the game runs (with --client, the game the server sends);

@@ -269,14 +269,14 @@ bool XTestInput::doubleClick(int x, int y) {
     return state->sync();
 }
 
-bool XTestInput::drag(int fromX, int fromY, int toX, int toY, int steps) {
-    if (!ready() || steps < 1)
+bool XTestInput::drag(int fromX, int fromY, int toX, int toY, int steps, int button) {
+    if (!ready() || steps < 1 || button < 1 || button > 3)
         return false;
     state->motion(fromX, fromY);
-    state->button(1, true);
+    state->button(static_cast<unsigned>(button), true);
     for (int i = 1; i <= steps; ++i)
         state->motion(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, kHeartbeat);
-    state->button(1, false, kHeartbeat);
+    state->button(static_cast<unsigned>(button), false, kHeartbeat);
     return state->sync();
 }
 

@@ -35,9 +35,9 @@ public:
     bool moveTo(int x, int y);
     bool click(int x, int y, int button = 1);
     bool doubleClick(int x, int y);
-    // Presses the left button at the first point, moves to the second in
-    // `steps` steps and lets go there.
-    bool drag(int fromX, int fromY, int toX, int toY, int steps = 10);
+    // Presses the button (the left one unless told) at the first point,
+    // moves to the second in `steps` steps and lets go there.
+    bool drag(int fromX, int fromY, int toX, int toY, int steps = 10, int button = 1);
     // The wheel at the point: positive notches turn it away from the user
     // (up), negative towards (down).
     bool wheel(int x, int y, int notches);

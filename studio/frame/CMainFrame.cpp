@@ -16,6 +16,7 @@
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
 #include "editing/tools/FillToolColor.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/base/CException.h"
 #include "platform/mfc/window/CDocument.h"
@@ -39,8 +40,10 @@
 #include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/persist/CommandBarsExchange.h"
 #include "toolkit/commandbars/persist/FramePlacement.h"
 #include "toolkit/commandbars/persist/LayoutFile.h"
 #include "toolkit/common/theme/Office2007Images.h"
@@ -62,6 +65,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -241,11 +245,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_COMMAND(33011, OnShowReport)
     ON_COMMAND(32959, OnStartPage)
     ON_COMMAND(57670, OnOnlineHelp)
-    ON_UPDATE_COMMAND_UI(32792, OnUpdateEnabled)
-    ON_UPDATE_COMMAND_UI(32783, OnUpdateEnabled)
-    ON_UPDATE_COMMAND_UI(32927, OnUpdateEnabled)
-    ON_UPDATE_COMMAND_UI(32834, OnUpdateEnabled)
-    ON_UPDATE_COMMAND_UI(33011, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(32792, OnUpdateShowPane)
+    ON_UPDATE_COMMAND_UI(32783, OnUpdateShowPane)
+    ON_UPDATE_COMMAND_UI(32927, OnUpdateShowPane)
+    ON_UPDATE_COMMAND_UI(32834, OnUpdateShowPane)
+    ON_UPDATE_COMMAND_UI(33011, OnUpdateShowPane)
     ON_UPDATE_COMMAND_UI(kMoreColors, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(kPaletteControl, OnUpdateFillColor)
     ON_UPDATE_COMMAND_UI(kFramePaneGameTime, OnUpdateEmptyPane)
@@ -260,6 +264,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_COMMAND(kCommandSettings, OnSettings)
     ON_UPDATE_COMMAND_UI(kCommandSettings, OnUpdateSettings)
     ON_COMMAND(kCommandObjectBrowser, OnObjectBrowser)
+    ON_COMMAND(win::ID_NEXT_PANE, OnNextPane)
+    ON_COMMAND(win::ID_PREV_PANE, OnPreviousPane)
     ON_UPDATE_COMMAND_UI(kCommandObjectBrowser, OnUpdateObjectBrowser)
     ON_MESSAGE(STKWM_CONTROLCREATE, OnCreateControl)
     ON_MESSAGE(STKWM_POPUPBARCREATE, OnCreatePopupBar)
@@ -500,6 +506,9 @@ win::LRESULT CMainFrame::OnCreateControl(win::WPARAM, win::LPARAM lParam) {
         auto* grid = new CVantorControlColorSelector;
         popup->GetControls()->Add(grid);
         grid->SetID(kPaletteControl);
+        // The palette's id names no prompt of its own (its string is a file
+        // filter): the status bar says what the fill button says.
+        grid->SetDescription(fill->GetDescription());
         popup->SetTearOffPopup("Color", kColorBarId, 0);
         fill->SetCommandBar(popup);
         fill->SetColor(brickColorRef(FillToolColor::instance().get().number()));
@@ -680,19 +689,35 @@ void CMainFrame::saveLayout() {
 CMainFrame::LayoutRead CMainFrame::loadLayout() {
     if (layoutFile.empty() || !m_pCommandBars)
         return LayoutRead::Nothing;
+    // What the bars' load leaves out of a layout from elsewhere goes to
+    // the output with the program's other warnings.
+    STKSetLayoutLogHandler([](const char* line) { StandardOut::singleton()->print(MessageType::Warning, "%s", line); });
+    const auto dropped = [this](const char* what) {
+        StandardOut::singleton()->print(MessageType::Warning, "layout: %s in %s could not be read; %s", what,
+                                        layoutFile.c_str(), "the studio's own arrangement is used instead");
+    };
     CSTKPropExchangeXMLNode root(win::TRUE, nullptr, "IDE");
-    if (!root.LoadFromFile(layoutFile.c_str()))
+    if (!root.LoadFromFile(layoutFile.c_str())) {
+        // None on a first start; one that cannot be read is said.
+        std::error_code error;
+        if (std::filesystem::exists(layoutFile, error))
+            dropped("the window layout");
         return LayoutRead::Nothing;
+    }
     // A damaged bar, shortcut or option section changes nothing.
-    if (!STKExchangeLayout(m_pCommandBars, &root))
+    if (!STKExchangeLayout(m_pCommandBars, &root)) {
+        dropped("the tool bars' layout");
         return LayoutRead::Nothing;
+    }
     try {
         CSTKPropExchangeSection section(root.GetSection("DockingPane"));
-        return exchangeDockingLayout(section.get()) ? LayoutRead::BarsAndPanes : LayoutRead::Bars;
+        if (exchangeDockingLayout(section.get()))
+            return LayoutRead::BarsAndPanes;
     } catch (win::CException* e) {
         e->Delete();
-        return LayoutRead::Bars;
     }
+    dropped("the panes' layout");
+    return LayoutRead::Bars;
 }
 
 bool CMainFrame::exchangeDockingLayout(CSTKPropExchange* section) {
@@ -769,12 +794,13 @@ void CMainFrame::OnLockPlayMode() {
 
 void CMainFrame::OnDropFiles(win::HDROP drop) {
     win::SetActiveWindow(m_hWnd);
-    const std::vector<std::string> files = win::droppedFiles(drop);
+    std::size_t named = 0;
+    const std::vector<std::string> files = win::droppedFiles(drop, &named);
     win::DragFinish(drop);
     const auto ask = [this](const std::string& question) {
         return win::AfxMessageBox(question.c_str(), win::MB_YESNO | kIconExclamation) == win::IDYES;
     };
-    if (dropped.take(files, ask) && !droppedPosted)
+    if (dropped.take(files, ask, named) && !droppedPosted)
         droppedPosted = win::PostMessage(m_hWnd, kOpenDroppedMessage, 0, 0) != win::FALSE;
 }
 
@@ -837,6 +863,17 @@ void CMainFrame::PostNcDestroy() {
 // Command updates.
 
 void CMainFrame::OnUpdateEnabled(win::CCmdUI* ui) { ui->Enable(win::TRUE); }
+
+void CMainFrame::OnUpdateShowPane(win::CCmdUI* ui) {
+    // The View menu ticks the panes that are open.
+    ui->Enable(win::TRUE);
+    bool open = false;
+    for (const PaneEntry& entry : kPanes)
+        if (entry.command == ui->m_nID)
+            if (const CSTKDockingPane* pane = panes.FindPane(entry.id))
+                open = !pane->IsClosed();
+    ui->SetCheck(open ? 1 : 0);
+}
 
 void CMainFrame::OnUpdateEmptyPane(win::CCmdUI* ui) {
     // A studio document writes its figures before the frame is asked.
@@ -949,6 +986,27 @@ void CMainFrame::onMoreColors() {
 
 // Descriptions for the diagnostics channel.
 
+namespace {
+
+// The bar's visible controls, rectangles on the screen, each enabled as
+// the bar draws it (the control's own state).
+void describeControls(CSTKCommandBar* bar, std::vector<std::string>& lines) {
+    for (int c = 0; c < bar->GetControlCount(); ++c) {
+        CSTKControl* control = bar->GetControl(c);
+        if (!control || !control->IsVisible())
+            continue;
+        win::RECT at = control->GetRect();
+        win::POINT corners[2] = {{at.left, at.top}, {at.right, at.bottom}};
+        win::ClientToScreen(bar->GetSafeHwnd(), &corners[0]);
+        win::ClientToScreen(bar->GetSafeHwnd(), &corners[1]);
+        at = win::RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        lines.push_back("control " + std::to_string(control->GetID()) + " type=" + controlTypeName(control->GetType()) +
+                        " rect=" + rectText(at) + " enabled=" + (control->GetEnabled() ? "1" : "0"));
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> CMainFrame::describeBars(bool controls) const {
     std::vector<std::string> lines;
     if (!m_pCommandBars)
@@ -962,20 +1020,21 @@ std::vector<std::string> CMainFrame::describeBars(bool controls) const {
         const bool visible = bar->IsVisible() && win::IsWindowVisible(bar->GetSafeHwnd());
         lines.push_back(std::string("bar \"") + bar->GetTitle().GetString() + "\" visible=" + (visible ? "1" : "0") +
                         " dock=" + dockName(bar->GetPosition()) + " rect=" + rectText(rect));
-        if (!controls)
+        if (controls)
+            describeControls(bar, lines);
+    }
+    // The menus open now, outermost first.
+    const CSTKMouseManager& mouse = CSTKMouseManager::Instance();
+    for (int i = 0; i < mouse.GetTrackedCount(); ++i) {
+        CSTKCommandBar* menu = mouse.GetTrackedAt(i);
+        if (!menu || !menu->GetSafeHwnd() || menu->GetPosition() != stkBarPopup ||
+            menu->GetCommandBars() != m_pCommandBars)
             continue;
-        for (int c = 0; c < bar->GetControlCount(); ++c) {
-            CSTKControl* control = bar->GetControl(c);
-            if (!control || !control->IsVisible())
-                continue;
-            win::RECT at = control->GetRect();
-            win::POINT corners[2] = {{at.left, at.top}, {at.right, at.bottom}};
-            win::ClientToScreen(bar->GetSafeHwnd(), &corners[0]);
-            win::ClientToScreen(bar->GetSafeHwnd(), &corners[1]);
-            at = win::RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-            lines.push_back("control " + std::to_string(control->GetID()) +
-                            " type=" + controlTypeName(control->GetType()) + " rect=" + rectText(at));
-        }
+        win::RECT rect{};
+        menu->GetWindowRect(&rect);
+        lines.push_back("bar \"\" visible=1 dock=menu rect=" + rectText(rect));
+        if (controls)
+            describeControls(menu, lines);
     }
     return lines;
 }

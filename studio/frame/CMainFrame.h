@@ -28,6 +28,7 @@
 #include "core/BrickColor.h"
 #include "editing/tools/FillToolColor.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,7 +152,9 @@ public:
     void onEvent(FillToolColor* source, const FillColorChanged& event) override;
 
     // Lines describing the command bars ("bar" lines, with "control" lines
-    // when asked) and the panes ("pane" lines), rectangles on the screen.
+    // when asked, each with its enabled state as the bar draws it), then
+    // the menus open now (dock=menu), and the panes ("pane" lines),
+    // rectangles on the screen.
     std::vector<std::string> describeBars(bool controls) const;
     std::vector<std::string> describePanes() const;
 
@@ -178,6 +181,12 @@ protected:
     void OnUpdateSettings(win::CCmdUI* ui);
     void OnObjectBrowser();
     void OnUpdateObjectBrowser(win::CCmdUI* ui);
+    // F6 and Shift+F6 (the next and previous pane commands), and Tab and
+    // Shift+Tab in the view: the keyboard moves along the view and the
+    // panes (STKFocusNextPane), as Tab moves between the panes.
+    void OnNextPane();
+    void OnPreviousPane();
+    win::BOOL PreTranslateMessage(win::MSG* msg) override;
     void OnClose();
     // Dropped places and models open as the desktop's files do, one at a
     // time from the message loop (DroppedFiles).
@@ -217,6 +226,7 @@ private:
     void OnStartPage();
     void OnOnlineHelp();
     void OnUpdateEnabled(win::CCmdUI* ui);
+    void OnUpdateShowPane(win::CCmdUI* ui);
     void OnUpdateEmptyPane(win::CCmdUI* ui);
     void OnUpdateTextureMemory(win::CCmdUI* ui);
     void OnUpdateVertexMemory(win::CCmdUI* ui);
@@ -229,7 +239,8 @@ private:
     void setFillColor(BrickColor color);
 
     bool startInPlayMode;
-    bool playMode = false;
+    // Read by the game's run thread too (whether Escape resumes a game).
+    std::atomic<bool> playMode{false};
     bool playModeLocked = false;
     FullScreenMode fullScreen{*this};
     std::unique_ptr<LoginRenewer> renewer;

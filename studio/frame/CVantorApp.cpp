@@ -253,9 +253,7 @@ win::BOOL CVantorApp::runStartup() {
             result = RunCommandLineScripts(info.scripts());
         }
         break;
-    case win::CCommandLineInfo::FileOpen:
-        result = ProcessShellCommand(info) && RunCommandLineScripts(info.scripts()) ? win::TRUE : win::FALSE;
-        break;
+    case win::CCommandLineInfo::FileOpen: result = openFileAndRunScripts(info); break;
     default: result = ProcessShellCommand(info); break;
     }
     if (result && playing)
@@ -435,6 +433,39 @@ win::BOOL CVantorApp::OpenDesktopFile(const std::string& path) {
     return OpenDocumentFile(path.c_str()) ? win::TRUE : win::FALSE;
 }
 
+void CVantorApp::AddToRecentFileList(const char* path) {
+    if (game != GameMode::Studio || !path)
+        return;
+    if (holdingRecent) {
+        heldRecent.push_back(path);
+        return;
+    }
+    CWinApp::AddToRecentFileList(path);
+}
+
+win::BOOL CVantorApp::openFileAndRunScripts(const CVantorCommandLineInfo& info) {
+    // A test launch opens its copy with the script that starts the game:
+    // only after the script is it known whether the place is the builder's.
+    holdingRecent = true;
+    const bool opened = ProcessShellCommand(info) && RunCommandLineScripts(info.scripts());
+    holdingRecent = false;
+    std::vector<std::string> held;
+    held.swap(heldRecent);
+    if (!opened)
+        return win::FALSE;
+    CVntPlayDocTemplate* studio = studioTemplate();
+    for (const std::string& path : held) {
+        bool test = false;
+        for (win::POSITION p = studio ? studio->GetFirstDocPosition() : nullptr; p && !test;) {
+            auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
+            test = document && path == document->GetPathName().GetString() && document->isTestDocument();
+        }
+        if (!test)
+            AddToRecentFileList(path.c_str());
+    }
+    return win::TRUE;
+}
+
 win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     switch (info.m_nShellCommand) {
     case win::CCommandLineInfo::FileNew: OnFileNew(); return win::TRUE;
@@ -526,7 +557,8 @@ void CVantorApp::closePlacesForSignal() {
         auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
         if (!document)
             continue;
-        if (game == GameMode::Studio && document->IsModified())
+        // A test game's copy is not the builder's place: nothing to recover.
+        if (game == GameMode::Studio && document->IsModified() && !document->isTestDocument())
             saveRecoveryCopy(*document);
         document->SetModifiedFlag(win::FALSE);
         // A server stops listening and tells its players it goes.

@@ -53,6 +53,11 @@ public:
     // The framework's shell command: a new document, a file to open, or
     // nothing.
     win::BOOL ProcessShellCommand(const CVantorCommandLineInfo& info);
+    // The recent files list the builder's places only: never a game's
+    // place (--play, --server, --join), and a place opened from the command
+    // line with scripts only once they have run and have not made it a test
+    // document (a Play Solo or Start Server copy, CVantorDoc::isTestDocument).
+    void AddToRecentFileList(const char* path) override;
     // Opens a file the desktop hands over (on the command line, or dropped
     // on the frame): in the studio a model file goes into a new place, as
     // Insert Model puts it there; anything else opens as File > Open opens
@@ -123,6 +128,10 @@ private:
     // is no document, or when the shipped script it runs is missing (the
     // cause shown in a message box). A player's game watches its join.
     bool runGameScript();
+    // The command line's file, then its scripts in every document; the
+    // file joins the recent files after them, unless it became a test
+    // document.
+    win::BOOL openFileAndRunScripts(const CVantorCommandLineInfo& info);
 
     // Makes the crash reporter for this run's logs and installs it.
     void enableCrashReporting();
@@ -138,6 +147,9 @@ private:
     GameMode game = GameMode::Studio;
     GameScript gameLaunch;
     bool closingForSignal = false;
+    // While set, paths that would join the recent files wait in heldRecent.
+    bool holdingRecent = false;
+    std::vector<std::string> heldRecent;
     bool joinFailed = false;
 
     DECLARE_MESSAGE_MAP()

@@ -737,6 +737,10 @@ win::BOOL CVantorDoc::SaveModified() {
     // place it came from.
     if (auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp()); app && app->gameMode() != GameMode::Studio)
         return win::TRUE;
+    // A test game's copy (an empty upload address) is not the builder's
+    // place: it closes without a question.
+    if (isTestDocument())
+        return win::TRUE;
     bool wasRunning = false;
     {
         DataModel::Lock lock(dataModel);
@@ -748,8 +752,9 @@ win::BOOL CVantorDoc::SaveModified() {
     }
     // A visited place with an upload address asks the server's upload page;
     // it closes only when that page answers OK. Without an address ("NoVisit"
-    // or none at all) the user is asked before edits are dropped. The lock is
-    // not held while a dialog is open, so the run thread and scripts go on.
+    // or no Visit service at all) the user is asked before edits are
+    // dropped. The lock is not held while a dialog is open, so the run
+    // thread and scripts go on.
     std::string uploadUrl;
     {
         DataModel::Lock lock(dataModel);
@@ -774,6 +779,15 @@ win::BOOL CVantorDoc::SaveModified() {
             run->setRunState(RS_RUNNING);
     }
     return result;
+}
+
+bool CVantorDoc::isTestDocument() const {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    if (!dataModel)
+        return false;
+    DataModel::Lock lock(dataModel);
+    const Visit* visit = dataModel->ServiceProvider::find<Visit>();
+    return visit && visit->getUploadUrl().empty();
 }
 
 win::BOOL CVantorDoc::RunScript(std::string text) {

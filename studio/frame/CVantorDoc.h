@@ -55,7 +55,16 @@ public:
     win::BOOL OnNewDocument() override;
     win::BOOL OnOpenDocument(const char* path) override;
     win::BOOL OnSaveDocument(const char* path) override;
+    // Asks to save a modified place, or opens the upload dialog when its
+    // Visit service names an upload address; a test document closes
+    // without a question.
     win::BOOL SaveModified() override;
+    // A test game's document: its Visit service has an empty upload
+    // address, as the start scripts of Play Solo, Start Server and Start
+    // Player leave it. It is a throwaway copy, never the builder's place:
+    // it closes unasked, leaves no recovery copy and stays off the recent
+    // files.
+    bool isTestDocument() const;
     // Without a path (Save As, or Save of an untitled place) the file
     // dialog asks for one; a failed write is shown and leaves the place
     // modified, the old file as it was.

@@ -119,6 +119,8 @@ void CVantorView::OnDestroy() {
 void CVantorView::releaseVerbs() {
     DataModel::Lock lock(model);
     verbs.clear();
+    if (model)
+        model->setResumedByEscape(nullptr);
 }
 
 void CVantorView::OnInitialUpdate() {
@@ -142,6 +144,9 @@ void CVantorView::OnInitialUpdate() {
         Workspace* world = model->getWorkspace();
         setParentContainer(world ? static_cast<VerbContainer*>(world) : static_cast<VerbContainer*>(model.get()));
         verbs = makeViewVerbs(model.get(), *this);
+        // The play layout shows no Run button: Escape resumes the game.
+        if (const PlayModeFrame* frame = mainPlayModeFrame())
+            model->setResumedByEscape([frame] { return frame->isPlayMode(); });
         commandBindings = bindViewCommands(getParentContainer());
         // The chat bar follows the game's network services from now on.
         chatWatch.attach(model.get(), m_hWnd, kUpdateChatBarMessage);

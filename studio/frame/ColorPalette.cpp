@@ -4,6 +4,7 @@
 #include "platform/mfc/window/CDC.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/controls/ControlColor.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 namespace VNT {
@@ -131,6 +132,11 @@ win::BOOL CVantorControlColorSelector::OnLButtonUp(win::POINT point) {
 void CVantorControlColorSelector::OnExecute() {
     if (pressedIndex >= 0 && pressedIndex < static_cast<int>(palette().size()))
         selectedColor = palette()[static_cast<std::size_t>(pressedIndex)].color;
+    // A pick in the drop-down closes it, as a menu command closes its menu:
+    // left open, it would take the next click in the view (the first fill)
+    // only to close. A torn-off palette stays.
+    if (m_pParent && m_pParent->GetPosition() == stkBarPopup)
+        CSTKMouseManager::Instance().SendTrackLostAll();
     CSTKControl::OnExecute();
 }
 

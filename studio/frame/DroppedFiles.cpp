@@ -4,16 +4,17 @@
 
 namespace VNT {
 
-bool DroppedFiles::take(const std::vector<std::string>& names, const Ask& ask) {
+bool DroppedFiles::take(const std::vector<std::string>& names, const Ask& ask, std::size_t named) {
     const std::size_t room = kMostWaiting - std::min(kMostWaiting, waiting.size());
     const std::size_t taken = std::min(room, names.size());
     if (taken == 0)
         return false;
-    if (names.size() > kAskAbove) {
-        const std::string count = std::to_string(names.size());
+    const std::size_t dropped = std::max(named, names.size());
+    if (dropped > kAskAbove) {
+        const std::string count = std::to_string(dropped);
         const std::string question =
-            taken < names.size() ? count + " files were dropped. Open the first " + std::to_string(taken) + " of them?"
-                                 : "Open the " + count + " files dropped?";
+            taken < dropped ? count + " files were dropped. Open the first " + std::to_string(taken) + " of them?"
+                            : "Open the " + count + " files dropped?";
         if (!ask || !ask(question))
             return false;
     }

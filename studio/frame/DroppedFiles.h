@@ -24,8 +24,9 @@ public:
 
     // Queues a drop's names, asking first when there are more than
     // kAskAbove; names past room for kMostWaiting are left, and the
-    // question says so. Answers whether any name was queued.
-    bool take(const std::vector<std::string>& names, const Ask& ask);
+    // question says so. named: how many the drop held, when names holds
+    // only the first of them. Answers whether any name was queued.
+    bool take(const std::vector<std::string>& names, const Ask& ask, std::size_t named = 0);
     // The next file to open, taken from the queue; empty when none waits.
     std::string next();
     bool empty() const { return waiting.empty(); }

@@ -73,12 +73,12 @@ win::DEVMODE chooseDisplayMode(const win::DEVMODE& current, const std::vector<wi
 
 win::DEVMODE findDisplayMode(const char* device, std::int64_t wanted) {
     win::DEVMODE current;
-    std::memset(&current, 0, sizeof current);
+    std::memset(static_cast<void*>(&current), 0, sizeof current);  // all zero, not the printer defaults
     current.dmSize = sizeof(win::DEVMODE);
     if (!win::EnumDisplaySettingsEx(device, win::ENUM_CURRENT_SETTINGS, &current, 0)) {
         printFullScreenError("EnumDisplaySettings failed. GetLastError() == %d", win::GetLastError());
         win::DEVMODE none;
-        std::memset(&none, 0, sizeof none);
+        std::memset(static_cast<void*>(&none), 0, sizeof none);
         none.dmSize = sizeof(win::DEVMODE);
         current = none;
     }

@@ -42,8 +42,14 @@ void storeProfileClassName(const char* section, const std::string& name) {
         app->WriteProfileString(section, kClassNameEntry, name.c_str());
 }
 
+// OK with no class chosen in the list: string 133 with the class the
+// dialog kept (the one chosen last time, when the list offers it), and why.
 std::runtime_error insertFailure(const std::string& className) {
-    return std::runtime_error(formatStringResource(133, "Failed to insert object of type \"%s\".", className));
+    const char reason[] = "No class is chosen in the list.";
+    if (className.empty())
+        return std::runtime_error(std::string("Nothing was inserted. ") + reason);
+    return std::runtime_error(formatStringResource(133, "Failed to insert object of type \"%s\".", className) + " " +
+                              reason);
 }
 
 Selection* selectionServiceOf(DataModel* dataModel) {
@@ -62,6 +68,20 @@ bool acceptsChild(const Instance* parent, const Instance* child) {
 
 bool canBeChildOf(const Instance* instance, const Instance* parent) {
     return !parent || acceptsChild(parent, instance);
+}
+
+Instance* insertionParent(Instance* target, const Instance* child) {
+    for (Instance* at = target; at && at->getParent(); at = at->getParent())
+        if (acceptsChild(at, child))
+            return at;
+    return nullptr;
+}
+
+bool insertableUnder(const Instance* target, const Instance* child) {
+    for (const Instance* at = target; at && at->getParent(); at = at->getParent())
+        if (acceptsChild(at, child))
+            return true;
+    return false;
 }
 
 std::string imageMimeType(const std::string& path) {
@@ -171,17 +191,18 @@ void InsertObject::doIt(IDataState*) {
     storeProfileClassName(kObjectSection, choice.className);
     if (!choice.instance)
         throw insertFailure(choice.className);
-    if (!acceptsChild(target.get(), choice.instance.get()))
+    Instance* parent = insertionParent(target.get(), choice.instance.get());
+    if (!parent)
         throw std::runtime_error(choice.instance->getClassName().toString() + " cannot be a child of " +
                                  target->getName());
     // In the world a new part drops onto what lies below the insertion
     // point, never into another part, and the camera follows it; anywhere
     // else (a service, the lighting) the instance is only parented.
     Workspace* workspace = dataModel->getWorkspace();
-    if (workspace && workspace->isSelfOrAncestorOf(target.get()))
-        workspace->dropInto({choice.instance}, target.get());
+    if (workspace && workspace->isSelfOrAncestorOf(parent))
+        workspace->dropInto({choice.instance}, parent);
     else
-        choice.instance->setParent(target.get());
+        choice.instance->setParent(parent);
     if (Selection* s = selectionServiceOf(dataModel))
         s->setSelection(choice.instance.get());
     ChangeHistoryService::requestWaypoint(getName().c_str(), dataModel);

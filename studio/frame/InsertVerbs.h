@@ -53,6 +53,13 @@ public:
 bool acceptsChild(const Instance* parent, const Instance* child);
 // True for a null parent, else acceptsChild.
 bool canBeChildOf(const Instance* instance, const Instance* parent);
+// Where Insert Object puts the child for the target: the target when it
+// accepts the child, else the nearest of its ancestors below the place's
+// root that does (a part chosen with a part selected goes beside it, into
+// the Workspace); null when none does.
+Instance* insertionParent(Instance* target, const Instance* child);
+// Whether insertionParent finds a parent.
+bool insertableUnder(const Instance* target, const Instance* child);
 
 // The mime type of an image file by its kind (extension, any case): empty
 // for kinds without one, such as TGA.

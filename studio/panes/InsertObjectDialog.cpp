@@ -61,13 +61,27 @@ void addInsertableClasses(const Reflection::ClassDescriptor& descriptor, const I
         } catch (const std::exception&) {
             prototype = nullptr;
         }
-        const bool accepted = prototype && (target ? canBeChildOf(prototype.get(), target)
+        const bool accepted = prototype && (target ? insertableUnder(target, prototype.get())
                                                    : dynamic_cast<Service*>(prototype.get()) != nullptr);
         if (accepted)
             out.push_back({className, prototype, insertClassImage(&descriptor)});
     }
     for (auto it = descriptor.derivedBegin(); it != descriptor.derivedEnd(); ++it)
         addInsertableClasses(**it, target, authoring, out);
+}
+
+// Centres a dialog on its owner's top-level window (the studio's frame),
+// not at the owner's top left, where it would cover the menu bar.
+void centreOnOwner(win::HWND dialog) {
+    const win::HWND owner = win::GetWindow(dialog, win::GW_OWNER);
+    const win::HWND frame = owner ? win::GetAncestor(owner, win::GA_ROOT) : nullptr;
+    win::RECT outer{}, own{};
+    if (!frame || !win::GetWindowRect(frame, &outer) || !win::GetWindowRect(dialog, &own))
+        return;
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    win::SetWindowPos(dialog, nullptr, outer.left + (outer.right - outer.left - width) / 2,
+                      outer.top + (outer.bottom - outer.top - height) / 2, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -101,6 +115,7 @@ CInsertObjectDialog::~CInsertObjectDialog() = default;
 
 win::BOOL CInsertObjectDialog::OnInitDialog() {
     CDialog::OnInitDialog();
+    centreOnOwner(m_hWnd);
     if (list.m_hWnd)
         win::SetFocus(list.m_hWnd);
     return win::FALSE;
@@ -131,13 +146,20 @@ void CInsertObjectDialog::fillList() {
     const AuthoringSettings* authoring = AuthoringSettings::singleton();
     const bool showDeprecated = authoring ? authoring->showDeprecated : false;
     const bool showPreliminary = authoring ? authoring->showPreliminary : true;
+    bool presetListed = false;
     for (InsertableClass& entry : insertableClasses(target.get(), showDeprecated, showPreliminary)) {
         prototypes.push_back(entry.prototype);
         const int index = list.InsertItem(0, entry.className.c_str(), entry.image);
         list.SetItemData(index, reinterpret_cast<win::ULONG_PTR>(entry.prototype.get()));
-        if (entry.className == chosenClassName.str())
+        if (entry.className == chosenClassName.str()) {
             list.SetItemState(index, win::LVIS_SELECTED, win::LVIS_SELECTED);
+            presetListed = true;
+        }
     }
+    // A class the list does not offer cannot be inserted here: the dialog
+    // does not keep it as its choice.
+    if (!presetListed)
+        chosenClassName = "";
     list.SortItems(&CInsertObjectDialog::CompareClassNames, 0);
 }
 

@@ -6,9 +6,11 @@
 // class and lists those whose editor metadata says browsable (deprecated
 // ones only with the authoring switch ShowDepricatedObjects, preliminary
 // ones only with ShowPreliminaryObjects) and whose prototype is accepted:
-// with a target, when it can be the target's child; without one, when it
-// is a service. "DataModel" is never listed. The list is sorted by class
-// name; the class chosen last time is selected when the dialog opens.
+// with a target, when the target or one of its ancestors below the place's
+// root can take it (insertableUnder: Insert Object puts it there); without
+// one, when it is a service. "DataModel" is never listed. The list is
+// sorted by class name; the class chosen last time is selected when the
+// dialog opens, and is not kept at all when the list does not offer it.
 #pragma once
 
 #include "studio/frame/InsertVerbs.h"

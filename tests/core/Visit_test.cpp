@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::HttpRequest;
@@ -58,17 +59,21 @@ struct HeldServer {
 
 }  // namespace
 
-TEST(Visit, ANewVisitHasNoUploadUrlAndItsFunctionsNeedIdentityFour) {
+// SetUploadUrl is open to document scripts (level 1), which start the test
+// games, and closed to a place's own scripts (identity 2); reading the
+// address and pinging need level 4.
+TEST(Visit, ANewVisitHasNoUploadUrlAndItsFunctionsNeedTheirLevels) {
     auto visit = newVisit();
     EXPECT_EQ("Visit", visit->getName());
     EXPECT_EQ("NoVisit", visit->getUploadUrl());
     visit->setUploadUrl("");
     EXPECT_EQ("", visit->getUploadUrl());
     const auto& descriptor = Visit::classDescriptor();
-    for (const char* name : {"SetUploadUrl", "GetUploadUrl", "SetPing"}) {
+    for (const auto& [name, level] :
+         {std::pair<const char*, int>{"SetUploadUrl", 1}, {"GetUploadUrl", 4}, {"SetPing", 4}}) {
         const auto found = descriptor.functions.findDescriptor(name);
         ASSERT_NE(descriptor.functions.end(), found) << name;
-        EXPECT_EQ(4, (*found)->security) << name;
+        EXPECT_EQ(level, (*found)->security) << name;
     }
 }
 

@@ -7,14 +7,26 @@
 
 namespace {
 
-TEST(GLHelpers, EnumNames) {
-    EXPECT_EQ(V3D::GLenumNameCount(), 327);
-    EXPECT_STREQ(V3D::GLenumToString(0x0B71), "GL_DEPTH_TEST");
-    EXPECT_STREQ(V3D::GLenumToString(0), "GL_ZERO");
-    EXPECT_STREQ(V3D::GLenumToString(2), "GL_POINT_BIT");
-    EXPECT_STREQ(V3D::GLenumToString(0x10000), "GL_EVAL_BIT");
-    EXPECT_STREQ(V3D::GLenumToString(0x84F5), "GL_TEXTURE_RECTANGLE_EXT");
-    EXPECT_EQ(std::string(V3D::GLenumToString(0x1234)), "?0x1234?");
+// Names for the values a GL report shows: errors, capabilities, texture
+// targets and formats, shader variable types, bits of an attribute mask.
+TEST(GLHelpers, NamesTheValuesAReportShows) {
+    const struct {
+        unsigned int value;
+        const char* name;
+    } rows[] = {
+        {0x0500, "GL_INVALID_ENUM"},   {0x0502, "GL_INVALID_OPERATION"},
+        {0x0505, "GL_OUT_OF_MEMORY"},  {0x0B71, "GL_DEPTH_TEST"},
+        {0x0DE1, "GL_TEXTURE_2D"},     {0x84F5, "GL_TEXTURE_RECTANGLE_EXT"},
+        {0x8B5C, "GL_FLOAT_MAT4_ARB"}, {0, "GL_ZERO"},
+        {2, "GL_POINT_BIT"},           {0x10000, "GL_EVAL_BIT"},
+    };
+    for (const auto& row : rows)
+        EXPECT_STREQ(row.name, V3D::GLenumToString(row.value)) << std::hex << row.value;
+}
+
+TEST(GLHelpers, AnUnknownValueIsShownInHex) {
+    EXPECT_EQ("?0x1234?", std::string(V3D::GLenumToString(0x1234)));
+    EXPECT_EQ("?0xffffffff?", std::string(V3D::GLenumToString(0xFFFFFFFFu)));
 }
 
 TEST(GLHelpers, SizeOfTypes) {

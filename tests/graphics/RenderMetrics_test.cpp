@@ -65,19 +65,20 @@ TEST(RenderMetrics, WithAnEngine) {
         const char* metric;
         const char* text;
     } cases[] = {
-        {"scene-graph engine", [](RenderMetricsState&) {}, "graphicsMode",
-         "Scene graph engine (OpenGL): Radeon HD 9999 (DRM 3.49), driver 23.1.2"},
+        {"scene-graph engine", [](RenderMetricsState&) {}, "graphicsMode", "Scene graph engine (OpenGL)"},
         {"the engine whichever mode chose it",
          [](RenderMetricsState& s) { s.mode = CRenderSettings::GraphicsMode::Direct3DExperimental; }, "graphicsMode",
-         "Scene graph engine (OpenGL): Radeon HD 9999 (DRM 3.49), driver 23.1.2"},
+         "Scene graph engine (OpenGL)"},
         {"OpenGL view",
          [](RenderMetricsState& s) {
              s.mode = CRenderSettings::GraphicsMode::OpenGLStable;
              s.hasEngine = false;
          },
-         "graphicsMode", "OpenGL: Radeon HD 9999 (DRM 3.49), driver 23.1.2"},
-        {"no context read yet", [](RenderMetricsState& s) { s.driver = RenderDriverFacts(); }, "graphicsMode",
-         "Scene graph engine (OpenGL)"},
+         "graphicsMode", "OpenGL"},
+        {"the driver's renderer", [](RenderMetricsState&) {}, "renderer", "Radeon HD 9999 (DRM 3.49)"},
+        {"the driver's version", [](RenderMetricsState&) {}, "driver", "23.1.2"},
+        {"no renderer known", [](RenderMetricsState& s) { s.driver = RenderDriverFacts(); }, "renderer", "unknown"},
+        {"no driver known", [](RenderMetricsState& s) { s.driver = RenderDriverFacts(); }, "driver", "unknown"},
         {"no graphics",
          [](RenderMetricsState& s) {
              s.mode = CRenderSettings::GraphicsMode::NoGraphics;
@@ -109,7 +110,7 @@ TEST(RenderMetrics, WithAnEngine) {
              s.driver.systemMemory = true;
              s.videoMemory = 25000000000LL;
          },
-         "videoMemory", "25GB of system memory (software renderer)"},
+         "videoMemory", "25GB (system memory)"},
         {"frame time", [](RenderMetricsState&) {}, "GfxTime", "12.5ms (80.0fps)"},
         {"frame time below 1 ms", [](RenderMetricsState& s) { s.newestMilliseconds = 0.5; }, "GfxTime",
          "0.5ms (1000.0fps)"},

@@ -24,6 +24,7 @@ TEST_F(ValueTypesTest, MembersArithmeticAndConstructors) {
         {"print(Vector3.new(1, 2, 3, 4))", "1, 2, 3"},
         {"print(Vector3.new(0, 0, 0).unit)", "NAN, NAN, NAN"},
         {"print(Vector3.new(3, 4, 0).magnitude)", "5"},
+        {"local v = Vector3.new(1, -2, 0.5) print(v.x, v.y, v.z)", "1 -2 0.5"},
         {"print(Vector3.new(1, 2, 3) * 2 == 2 * Vector3.new(1, 2, 3))", "true"},
         {"print(1 / Vector3.new(2, 4, 0))", "0.5, 0.25, INF"},
         {"print(Vector3.new(1, -2, 3) / 0)", "INF, INF, INF"},
@@ -64,6 +65,9 @@ TEST_F(ValueTypesTest, Errors) {
         const char* expected;
     } cases[] = {
         {"local x = Vector3.new().w", "w is not a valid member"},
+        {"local x = Vector3.new().X", "X is not a valid member"},
+        {"local x = Vector3.new().xy", "xy is not a valid member"},
+        {"local x = Vector3.new()[1]", "1 is not a valid member"},
         {"local x = Color3.new().x", "x is not a valid member"},
         {"local x = BrickColor.new().q", "q is not a valid member"},
         {"local x = CFrame.new().q", "q is not a valid member"},

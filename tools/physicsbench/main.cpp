@@ -20,6 +20,7 @@
 //                [--threads=T]
 //   physicsbench --settled [--n=10000] [--frames=100]
 //   physicsbench --coincident [--n=1000,5000] [--frames=100]
+//   physicsbench --unanchored [--n=100000] [--seconds=4]
 //
 // --sleep=0 keeps every brick awake (no brick may sleep). --dt is the world
 // step handed to World::step; the kernel always steps at 240 Hz, so 1/60
@@ -27,7 +28,10 @@
 // sleeping on, waits until every brick sleeps and then times world steps of
 // 1/30 s (one frame of the host). --coincident enters every brick at one
 // place (each pair of bricks shares the broadphase cells), reports the time
-// that takes and then times world steps of 1/30 s. --threads sets the kernel's threads
+// that takes and then times world steps of 1/30 s. --unanchored enters every
+// brick anchored at one place, unanchors them all in one frame (as a hostile
+// script does) and runs world steps of 1/30 s for --seconds of game time:
+// game_per_wall is the game time over the wall time it took. --threads sets the kernel's threads
 // (default 0: the kernel chooses by measuring, threads_chosen=1; threads= is
 // the count in use at the end, threads_most= the most it may use); the
 // results do not depend on it.
@@ -36,6 +40,7 @@
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
+#include "physics/stages/SleepStage.h"
 #include "physics/World.h"
 #include "platform/win/HelpAndVersion.h"
 #include "V3D/System.h"
@@ -163,6 +168,7 @@ const char kUsage[] =
     "usage: physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]\n"
     "       physicsbench --settled [--n=10000] [--frames=100]\n"
     "       physicsbench --coincident [--n=1000,5000] [--frames=100]\n"
+    "       physicsbench --unanchored [--n=100000] [--seconds=4]\n"
     "       physicsbench --help | --version\n"
     "       --threads=T: the kernel's threads (0: its own choice, by timing its steps)\n";
 
@@ -372,21 +378,53 @@ void coincident(int n, int frames, int threads) {
     std::fflush(stdout);
 }
 
+// Bricks anchored at one place, then all unanchored between two frames:
+// the game time the world then runs for each second of wall time, with the
+// most awake assemblies and the bricks still waiting at the end.
+void unanchored(int n, double seconds, int threads) {
+    Pile pile(0, 1, true, threads);
+    const Clock::time_point setupStart = Clock::now();
+    for (int i = 0; i < n; ++i)
+        pile.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0), true, true);
+    pile.world.step(1.0f / 30.0f, false);
+    const double setup = secondsSince(setupStart);
+    const Clock::time_point start = Clock::now();
+    for (std::size_t i = 1; i < pile.parts.size(); ++i)
+        pile.parts[i]->setAnchor(false);
+    const double unanchor = secondsSince(start);
+    const int frames = std::max(1, static_cast<int>(std::lround(seconds * 30.0)));
+    std::int64_t awakeMost = 0;
+    for (int f = 0; f < frames; ++f) {
+        pile.world.step(1.0f / 30.0f, false);
+        awakeMost = std::max<std::int64_t>(awakeMost, pile.world.getSleepStage()->getNumAwake());
+    }
+    const double wall = secondsSince(start);
+    const double game = frames / 30.0;
+    std::printf("physicsbench unanchored n=%d setup_s=%.3f unanchor_s=%.3f game_s=%.3f wall_s=%.3f "
+                "game_per_wall=%.3f awake_most=%lld waiting=%d\n",
+                n, setup, unanchor, game, wall, game / wall, static_cast<long long>(awakeMost),
+                pile.world.getNumWaiting());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int answered = win::answerHelpOrVersion(argc, argv, "physicsbench", kUsage, VANTOR_VERSION);
     if (answered >= 0)
         return answered;
-    Options options(argc, argv,
-                    {"n", "dt", "seconds", "per-column", "sleep", "settled", "coincident", "frames", "threads"});
+    Options options(
+        argc, argv,
+        {"n", "dt", "seconds", "per-column", "sleep", "settled", "coincident", "unanchored", "frames", "threads"});
     const bool settledMode = options.text("settled", "0") != "0";
     const bool coincidentMode = options.text("coincident", "0") != "0";
+    const bool unanchoredMode = options.text("unanchored", "0") != "0";
     const std::vector<double> ns = options.list("n", settledMode      ? "10000"
                                                      : coincidentMode ? "1000,5000"
+                                                     : unanchoredMode ? "100000"
                                                                       : "100,1000,5000");
     const std::vector<double> dts = options.list("dt", "1/240,1/60");
-    const std::vector<double> seconds = options.list("seconds", "10");
+    const std::vector<double> seconds = options.list("seconds", unanchoredMode ? "4" : "10");
     const std::vector<double> perColumn = options.list("per-column", "2");
     const std::vector<double> sleep = options.list("sleep", "1");
     const std::vector<double> frames = options.list("frames", "100");
@@ -409,6 +447,11 @@ int main(int argc, char** argv) {
     if (coincidentMode) {
         for (double n : ns)
             coincident(static_cast<int>(n), static_cast<int>(frames[0]), static_cast<int>(threads[0]));
+        return 0;
+    }
+    if (unanchoredMode) {
+        for (double n : ns)
+            unanchored(static_cast<int>(n), seconds[0], static_cast<int>(threads[0]));
         return 0;
     }
     if (settledMode) {

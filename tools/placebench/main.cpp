@@ -18,7 +18,9 @@
 //           trees (the parts' trees, then the text), whose bytes must be
 //           the same
 //   peak    the highest resident bytes during the first load of the parts,
-//           over those before it (load_peak_kb; the text is held before)
+//           over those before it (load_peak_kb; the text is held before),
+//           and what the loaded parts still hold once the load is done
+//           (load_held_kb): the difference is the load's transient memory
 //   memory  resident bytes per part of the same parts loaded into a data
 //           model's workspace and joined, as the host loads a place, over
 //           those of the empty data model
@@ -26,7 +28,7 @@
 //   placebench items=10000 bytes=... load_ms=... load_mb_s=... parse_ms=...
 //     parse_mb_s=... build_ms=... load_tree_ms=... load_page_faults=... save_ms=... save_mb_s=...
 //     save_tree_ms=... save_page_faults=... save_bytes=... rss_per_part_bytes=...
-//     load_peak_kb=... parts=... repeat=...
+//     load_peak_kb=... load_held_kb=... parts=... repeat=...
 // MB = 10^6 bytes; load MB/s counts the bytes read, save MB/s those written.
 // The page faults are those of the best run (fresh memory from the system
 // costs about 12 us a page on some machines).
@@ -327,7 +329,10 @@ double memoryPerPart(int items, long& parts) {
 // The highest resident bytes while the parts of the document are loaded,
 // over those before the load (the document's text is the caller's, held
 // before and after), in a process that has not loaded before.
-long loadPeakBytes(const std::string& doc) {
+// held: the resident bytes once the load is done and the loader's freed
+// memory has gone back to the system, over those before: what the parts
+// keep (peak less held is what the load needed only while it ran).
+long loadPeakBytes(const std::string& doc, long& held) {
     std::istringstream input(doc);
     Instances instances;
     malloc_trim(0);
@@ -335,6 +340,9 @@ long loadPeakBytes(const std::string& doc) {
     resetPeakResident();
     SerializerV2::loadInstances(input, instances);
     const long peak = peakResidentBytes();
+    malloc_trim(0);
+    const long after = residentBytes();
+    held = after > before ? after - before : 0;
     return peak > before ? peak - before : 0;
 }
 
@@ -349,7 +357,8 @@ void measure(int items, int repeat, bool memory, Phase phase) {
     // Warm regime: freed memory stays with the process, so repeated runs
     // measure the loader itself, not the first touch of fresh pages.
     const std::string doc = partsDocument(items);
-    const long loadPeak = loadPeakBytes(doc);
+    long loadHeld = 0;
+    const long loadPeak = loadPeakBytes(doc, loadHeld);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     const double mb = doc.size() / 1e6;
     double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30, bestTree = 1e30, bestTreeLoad = 1e30;
@@ -455,11 +464,11 @@ void measure(int items, int repeat, bool memory, Phase phase) {
     std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f "
                 "load_tree_ms=%.3f load_page_faults=%ld "
                 "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu "
-                "rss_per_part_bytes=%.0f load_peak_kb=%ld parts=%ld repeat=%d\n",
+                "rss_per_part_bytes=%.0f load_peak_kb=%ld load_held_kb=%ld parts=%ld repeat=%d\n",
                 items, doc.size(), 1e3 * bestLoad, rate(mb, bestLoad), 1e3 * bestParse, rate(mb, bestParse),
                 1e3 * (bestLoad - bestParse), 1e3 * bestTreeLoad, loadPageFaults, 1e3 * bestSave,
                 rate(saveBytes / 1e6, bestSave), 1e3 * bestTree, savePageFaults, saveBytes, perPart, loadPeak / 1024,
-                parts, repeat);
+                loadHeld / 1024, parts, repeat);
     std::fflush(stdout);
 }
 

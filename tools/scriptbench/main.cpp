@@ -134,6 +134,10 @@ case("write_float", function() for i = 1, n do part.Transparency = 0.5 end end)
 case("read_string", function() local v for i = 1, n do v = part.Name end end)
 case("read_bool", function() local v for i = 1, n do v = part.Anchored end end)
 case("read_vector3", function() local v for i = 1, n do v = part.Position end end)
+-- A Vector3's component beside a table's field of the same name.
+local position, point = part.Position, {x = 1}
+case("vector3_x", function() local v for i = 1, n do v = position.x end end)
+case("table_x", function() local v for i = 1, n do v = point.x end end)
 case("write_vector3", function() local p = part.Position for i = 1, n do part.Position = p end end)
 case("method_call", function() local v for i = 1, n do v = part:GetMass() end end)
 case("method_call_arg", function() local v for i = 1, n do v = part:FindFirstChild("x") end end)
@@ -156,6 +160,8 @@ end, k)
 local function cIndex() local v for i = 1, n do v = floor.Transparency end end
 pair("method_call", "c_index", function() local v for i = 1, n do v = part:GetMass() end end, cIndex)
 pair("read_vector3", "c_index", function() local v for i = 1, n do v = part.Position end end, cIndex)
+pair("vector3_x", "table_x", function() local v for i = 1, n do v = position.x end end,
+     function() local v for i = 1, n do v = point.x end end)
 pair("connect_disconnect", "lua_signal_connect_disconnect",
      function() for i = 1, m do part.Changed:connect(handler):disconnect() end end,
      function() for i = 1, m do t.Changed:connect(handler):disconnect() end end, m)
@@ -328,6 +334,7 @@ int main(int argc, char** argv) {
         const char* floor;
     } floors[] = {{"method_call", "c_index"},
                   {"read_vector3", "c_index"},
+                  {"vector3_x", "table_x"},
                   {"connect_disconnect", "lua_signal_connect_disconnect"}};
     for (const auto& f : floors) {
         if (ours.find(f.ours) == ours.end() || ours.find(f.floor) == ours.end())

@@ -38,6 +38,7 @@
 #include "world/services/PhysicsService.h"
 #include "world/services/Teams.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -490,6 +491,13 @@ bool DataModel::runCameraVerb(const char* name, VerbContainer* container) {
     return true;
 }
 
+bool DataModel::resumedByEscape() {
+    if (!resumedByEscapeAsk || !resumedByEscapeAsk())
+        return false;
+    const int role = getNetworkRole();
+    return role != 1 && role != 2;
+}
+
 bool DataModel::processDefaultInput(const UserInputEvent& event) {
     if (event.type == UserInputEvent::WHEEL_FORWARD)
         return runCameraVerb("CameraZoomIn", workspace.get());
@@ -514,8 +522,11 @@ bool DataModel::processDefaultInput(const UserInputEvent& event) {
         }
         return false;
     case UserInputEvent::KEY_ESCAPE:
+        // Escape pauses; where no Run button is offered, it is also the way
+        // back into a paused game.
         if (runService)
-            runService->setRunState(RS_PAUSED);
+            runService->setRunState(runService->getRunState() == RS_PAUSED && resumedByEscape() ? RS_RUNNING
+                                                                                                : RS_PAUSED);
         return false;
     case ',': return runCameraVerb("CameraPanLeft", workspace.get());
     case '.': return runCameraVerb("CameraPanRight", workspace.get());
@@ -564,6 +575,7 @@ void DataModel::renderPass2d(Adorn* adorn, Evaluator* evaluator) {
                           V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f),
                           Adorn::XALIGN_CENTER, Adorn::YALIGN_CENTER, Adorn::SPACING_PROPORTIONAL);
     }
+    renderPaused(adorn);
     findOrCreate(this, "ControllerService");
     if (IUserInput* input = IUserInput::find(this)) {
         if (inputCaptureOutsideWorkspace)
@@ -573,6 +585,23 @@ void DataModel::renderPass2d(Adorn* adorn, Evaluator* evaluator) {
         input->finishRender2d(adorn);
     }
     graphicsEvaluator = nullptr;
+}
+
+void DataModel::renderPaused(Adorn* adorn) {
+    if (!runService || runService->getRunState() != RS_PAUSED || !resumedByEscape())
+        return;
+    // A dark band across the top of the view, the text white on it: seen
+    // over any sky or part.
+    const V3D::Rect2D viewport = adorn->getViewport();
+    const float w = viewport.x1 - viewport.x0;
+    const float h = viewport.y1 - viewport.y0;
+    const float size = std::max(12.0f, std::min(w * 0.03f, h * 0.06f));
+    const V3D::Rect2D band(viewport.x0, viewport.y0 + h * 0.15f, viewport.x1, viewport.y0 + h * 0.15f + size * 2.5f);
+    adorn->rect2d(band, V3D::Color4(0.05f, 0.05f, 0.05f, 1.0f));
+    adorn->drawFont2d("Paused: press Escape to play on",
+                      V3D::Vector2((viewport.x0 + viewport.x1) / 2.0f, (band.y0 + band.y1) / 2.0f), size,
+                      V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f), Adorn::XALIGN_CENTER,
+                      Adorn::YALIGN_CENTER, Adorn::SPACING_PROPORTIONAL);
 }
 
 void DataModel::renderPass3dAdorn(Adorn* adorn) {
@@ -604,8 +633,8 @@ std::string DataModel::evaluate(const std::string& key) {
         return printf1("%.3g", runService ? runService->getShownRate() : 0.0);
     if (key == "drawId")
         return formatInt(drawId);
-    static const char* const graphicsKeys[] = {"graphicsMode", "FRM",    "Particles",   "Shadows",
-                                               "antiAliasing", "bevels", "videoMemory", "GfxTime"};
+    static const char* const graphicsKeys[] = {"graphicsMode", "renderer",     "driver",      "FRM",    "Particles",
+                                               "Shadows",      "antiAliasing", "videoMemory", "bevels", "GfxTime"};
     for (const char* k : graphicsKeys)
         if (key == k)
             return graphicsEvaluator ? graphicsEvaluator->evaluate(key) : "?";

@@ -140,6 +140,15 @@ public:
     void setMessage(const std::string& text) { message = text; }
     int getDrawId() const { return drawId; }
     GuiTarget* getInputCapture() const { return inputCapture; }
+    // Whether the window around the game offers no Run button (a played
+    // place, the developers' host, the studio's play layout): there Escape
+    // on a paused game sets it running again, and the pause is written
+    // across the view. Asked under the lock, on the run and the UI
+    // threads; empty (the default): the window has a Run button.
+    void setResumedByEscape(std::function<bool()> ask) { resumedByEscapeAsk = std::move(ask); }
+    // The above for this game: never for a client, whose game the server
+    // runs.
+    bool resumedByEscape();
     bool isInputCaptureOutsideWorkspace() const { return inputCaptureOutsideWorkspace; }
     // Builds the standard game HUD under the GUI root, loading its images
     // through the adorn.
@@ -176,6 +185,9 @@ private:
     DataModel();
     void initialize(bool startRunThread);
     bool runCameraVerb(const char* name, VerbContainer* container);
+    // Writes that the game is paused and how to go on across the top of
+    // the view, while it is and Escape resumes it.
+    void renderPaused(Adorn* adorn);
     // Reads a place and joins its parts; fetchTime is the seconds its
     // stream took to come.
     void readPlace(std::istream& stream, double fetchTime);
@@ -189,6 +201,7 @@ private:
     GuiTarget* inputCapture = nullptr;
     bool inputCaptureOutsideWorkspace = true;
     std::string message;
+    std::function<bool()> resumedByEscapeAsk;
     std::int32_t drawId = 0;
     Evaluator* graphicsEvaluator = nullptr;
     bool dirty = false;

@@ -487,6 +487,9 @@ void PartInstance::setAnchored(bool value) {
     if (value == primitive.getAnchor())
         return;
     primitive.setAnchor(value);
+    // An anchored part never waits to enter the world.
+    if (value)
+        enterWorldNow();
     raisePropertyChanged(propAnchored);
 }
 

@@ -6,7 +6,5 @@ namespace V3D {
 // The standard name of the value; a value without one is written "?0x%x?"
 // into one static buffer that the next unknown value overwrites.
 const char* GLenumToString(unsigned int value);
-// The number of values that have a name.
-int GLenumNameCount();
 
 }  // namespace V3D

@@ -3,6 +3,7 @@
 // how they are painted (ListViewLayout.cpp).
 #pragma once
 
+#include "platform/comctl/header/HeaderMessages.h"
 #include "platform/comctl/listview/ListViewMessages.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/window/Windows.h"
@@ -147,6 +148,20 @@ int hitTest(ListState& st, POINT pt, UINT* flags, int* subItem);
 void paint(ListState& st, HDC dc);
 // A colour the caller set, or the system's (CLR_NONE: not set).
 COLORREF lvColorOr(COLORREF c, int sys);
+
+// The text's width in the list's font (ListViewControl.cpp).
+int textWidth(ListState& st, const std::string& text);
+
+// The columns and the header (ListViewColumns.cpp).
+bool validColumn(const ListState& st, int index);
+int insertColumn(ListState& st, int index, const LVCOLUMN* col);
+BOOL deleteColumn(ListState& st, int index);
+BOOL getColumn(ListState& st, int index, LVCOLUMN* col);
+BOOL setColumn(ListState& st, int index, const LVCOLUMN* col);
+BOOL setColumnWidth(ListState& st, int index, int width);
+// LVSCW_AUTOSIZE_USEHEADER: the column as wide as its widest text or its header.
+BOOL autoSizeUseHeader(ListState& st, int index);
+LRESULT onHeaderNotify(ListState& st, NMHEADER* nm);
 
 }  // namespace listview
 }  // namespace win

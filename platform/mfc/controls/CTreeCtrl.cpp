@@ -109,7 +109,9 @@ UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
 BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const {
     if (!rect)
         return FALSE;
-    std::memcpy(rect, &item, sizeof item);
+    // The message reads the item from the rectangle it fills.
+    static_assert(sizeof item <= sizeof *rect, "an item handle fits in a rectangle");
+    std::memcpy(static_cast<void*>(rect), &item, sizeof item);
     return static_cast<BOOL>(
         SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
 }

@@ -4,9 +4,28 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace win {
+
+namespace {
+
+// The path as the list keeps it: absolute against the current folder, with
+// "." and ".." steps taken out; as given when the folder cannot be had.
+std::string fullPath(const char* path) {
+    const std::filesystem::path given(path);
+    if (given.is_absolute())
+        return given.lexically_normal().string();
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error)
+        return path;
+    return (folder / given).lexically_normal().string();
+}
+
+}  // namespace
 
 CRecentFileList::CRecentFileList(UINT start, const char* section, const char* entryFormat, int size)
     : m_nStart(start),
@@ -27,15 +46,17 @@ CString CRecentFileList::entryName(int index) const {
 void CRecentFileList::Add(const char* path) {
     if (!path || !*path || m_arrNames.empty())
         return;
+    const std::string full = fullPath(path);
     size_t found = m_arrNames.size() - 1;  // the oldest place, when not listed
     for (size_t i = 0; i < m_arrNames.size(); ++i)
-        if (std::strcmp(m_arrNames[i].GetString(), path) == 0) {
+        if (std::strcmp(m_arrNames[i].GetString(), full.c_str()) == 0) {
             found = i;
             break;
         }
     for (size_t i = found; i > 0; --i)
         m_arrNames[i] = m_arrNames[i - 1];
-    m_arrNames[0] = path;
+    m_arrNames[0] = full.c_str();
+    writeChanged();
 }
 
 void CRecentFileList::Remove(int index) {
@@ -44,6 +65,12 @@ void CRecentFileList::Remove(int index) {
     for (size_t i = static_cast<size_t>(index); i + 1 < m_arrNames.size(); ++i)
         m_arrNames[i] = m_arrNames[i + 1];
     m_arrNames.back() = "";
+    writeChanged();
+}
+
+void CRecentFileList::writeChanged() {
+    if (m_arrNames != m_arrStored)
+        WriteList();
 }
 
 void CRecentFileList::ReadList() {
@@ -52,6 +79,7 @@ void CRecentFileList::ReadList() {
         return;
     for (int i = 0; i < GetSize(); ++i)
         m_arrNames[static_cast<size_t>(i)] = app->GetProfileString(m_strSectionName, entryName(i), "");
+    m_arrStored = m_arrNames;
 }
 
 void CRecentFileList::WriteList() {
@@ -62,6 +90,7 @@ void CRecentFileList::WriteList() {
         const CString& name = m_arrNames[static_cast<size_t>(i)];
         app->WriteProfileString(m_strSectionName, entryName(i), name.IsEmpty() ? nullptr : name.GetString());
     }
+    m_arrStored = m_arrNames;
 }
 
 }  // namespace win

@@ -38,14 +38,16 @@ std::string sectionPath(const CWinApp& app, const char* section) {
     return path;
 }
 
-HKEY openSection(const CWinApp& app, const char* section, bool create) {
+// Opens the section, created when missing with `create`; read-only
+// otherwise, unless `write` asks for a key that may change it.
+HKEY openSection(const CWinApp& app, const char* section, bool create, bool write = false) {
     if (!app.m_pszRegistryKey || !section || !*section)
         return nullptr;
     HKEY key = nullptr;
     const std::string path = sectionPath(app, section);
     const LONG rc =
         create ? RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
-               : RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+               : RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, write ? KEY_ALL_ACCESS : KEY_READ, &key);
     return rc == ERROR_SUCCESS ? key : nullptr;
 }
 
@@ -138,7 +140,8 @@ CString CWinApp::GetProfileString(const char* section, const char* entry, const 
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
     if (!value) {
-        HKEY key = openSection(*this, section, false);
+        // Deleting a value needs a key that may change the section.
+        HKEY key = openSection(*this, section, false, true);
         if (!key)
             return FALSE;
         const LONG rc = entry ? RegDeleteValue(key, entry) : ERROR_SUCCESS;
@@ -186,11 +189,10 @@ void CWinApp::AddToRecentFileList(const char* path) {
         m_pRecentFileList->Add(path);
 }
 
-int CWinApp::ExitInstance() {
-    if (m_pRecentFileList)
-        m_pRecentFileList->WriteList();
-    return CWinThread::ExitInstance();
-}
+// The recent-file list is not written here: it was written as it changed,
+// and writing it again would put back what another instance of the program
+// changed meanwhile.
+int CWinApp::ExitInstance() { return CWinThread::ExitInstance(); }
 
 int CWinApp::DoMessageBox(const char* prompt, UINT type, UINT) {
     CWnd* main = GetMainWnd();

@@ -45,7 +45,7 @@ public:
     BOOL WriteProfileBinary(const char* section, const char* entry, const BYTE* data, UINT bytes);
 
     // Reads the recent-file list (maxMRU names, none for 0) from the
-    // profile; ExitInstance writes it back.
+    // profile; the list writes itself back whenever it changes.
     void LoadStdProfileSettings(UINT maxMRU = 4);
     virtual void AddToRecentFileList(const char* path);
     int ExitInstance() override;

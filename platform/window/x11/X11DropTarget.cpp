@@ -129,6 +129,7 @@ bool X11DropTarget::onSelectionNotify(const XEvent& event) {
     if (!drag_.fetching || e.requestor != drag_.window || e.selection != selection_)
         return false;
     std::vector<std::string> files;
+    std::size_t named = 0;
     if (e.property == property_) {
         Atom type = 0;
         int format = 0;
@@ -138,11 +139,11 @@ bool X11DropTarget::onSelectionNotify(const XEvent& event) {
         if (XGetWindowProperty(display_, drag_.window, property_, 0, static_cast<long>(kMaxUriListBytes / 4), True,
                                AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
             data && format == 8 && type != incr_ && after == 0)
-            files = filesOfUriList(reinterpret_cast<const char*>(data), count);
+            files = filesOfUriList(reinterpret_cast<const char*>(data), count, &named);
         if (data)
             XFree(data);
     }
-    finish(postDroppedFiles(drag_.target, drag_.point, files));
+    finish(postDroppedFiles(drag_.target, drag_.point, files, named));
     return true;
 }
 

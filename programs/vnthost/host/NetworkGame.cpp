@@ -6,6 +6,7 @@
 #include "network/peers/Client.h"
 #include "network/peers/Server.h"
 #include "network/replication/Replicator.h"
+#include "script/ScriptContext.h"
 #include "world/effects/Message.h"
 #include "world/model/Workspace.h"
 #include "core/Creatable.h"
@@ -26,9 +27,20 @@ void showEnded(DataModel& game, std::ostream& out, const std::string& server) {
     message->setParent(game.getWorkspace());
 }
 
+// The shipped game server's character rules (gameserver.lua): a spawner
+// service, a character for every joining player (at a spawn location when
+// the place has some) and a new one five seconds after it died.
+const char serverCharacters[] = "local giveCharacter = assert(loadfile('vntasset://scripts/characters.lua'))()\n"
+                                "game:GetService('SpawnerService')\n"
+                                "game:GetService('Players').PlayerAdded:connect(function(player)\n"
+                                "    giveCharacter(player)\n"
+                                "end)\n";
+
 }  // namespace
 
 int NetworkGame::serve(DataModel& game, int port) {
+    // The rules come first: a player who joins at once gets a character too.
+    game.ServiceProvider::create<ScriptContext>()->execute(1, serverCharacters, "=vnthost characters");
     Network::Server* server = game.ServiceProvider::create<Network::Server>();
     server->start(port, 20);
     return server->getPort();

@@ -14,7 +14,9 @@ class DataModel;
 class NetworkGame {
 public:
     // Starts the game's network server on the port (0: the system chooses)
-    // and returns the bound port. Call under the data-model lock.
+    // and returns the bound port; gives every joining player a character as
+    // the shipped game server does (a new one after it died). Call under the
+    // data-model lock.
     static int serve(DataModel& game, int port);
     // Connects the game to the server as the automation identity. Prints
     // "connected HOST:PORT" to out once accepted, "connection failed CODE

@@ -915,7 +915,7 @@ TEST(SerializerV2, CompoundDocumentFailures) {
         {"VNT", "SerializerV2::load can't read header"},
         {"VNT_\x01", "SerializerV2::load can't read old fileFormatVersion"},
         {compound(placeXml, {}, 2), "SerializerV2::load canfileFormatVersion!=1"},
-        {header + "\x00\x00", "SerializerV2::load can't read contentPos"},
+        {header + std::string(2, '\0'), "SerializerV2::load can't read contentPos"},
         {header + le32(0), "SerializerV2::load error reading compound file (5)"},
         {compound(placeXml, {}, 1, 7), "SerializerV2::load error reading compound file (6)"},
         {good.substr(0, 13 + sizeof placeXml - 1 + 20), "SerializerV2::load error reading compound file (1)"},
@@ -1119,6 +1119,23 @@ TEST(SerializerV2, ItemsReadWhileParsingGiveWhatTheParsedTreeGives) {
     ASSERT_EQ(2u, instances.size());
     EXPECT_EQ("kept", instances[0]->getName());
     EXPECT_EQ("p", instances[1]->getName());
+    // An empty list, with and without room reserved: the items read arrive
+    // in their order, each held by the list alone.
+    for (const std::size_t room : {std::size_t(0), std::size_t(8)}) {
+        Instances read;
+        read.reserve(room);
+        std::istringstream three(
+            "<vantor version=\"4\">" + part +
+            "<Item class=\"Part\"><Properties><string name=\"Name\">q</string></Properties></Item>" + part +
+            "</vantor>");
+        SerializerV2::loadInstances(three, read);
+        ASSERT_EQ(3u, read.size()) << room;
+        EXPECT_EQ("p", read[0]->getName());
+        EXPECT_EQ("q", read[1]->getName());
+        EXPECT_EQ("p", read[2]->getName());
+        for (const auto& instance : read)
+            EXPECT_EQ(1, instance.use_count()) << room;
+    }
 }
 
 }  // namespace VNT

@@ -35,3 +35,18 @@ TEST(DuplicateSelectionVerb, CopiesBecomeTheSelection) {
     EXPECT_EQ("Duplicate", scene.waypoints().back());
     EXPECT_TRUE(scene.state.dirty);
 }
+
+// Enabled only with a selection: run with none (a key that reaches it all
+// the same), it copies nothing and records no undo step.
+TEST(DuplicateSelectionVerb, WithNothingSelectedItLeavesNoStep) {
+    VerbScene scene;
+    scene.part("A", V3D::Vector3(2, 1.2f, 4), V3D::Vector3(0, 0.6f, 0));
+    scene.history()->resetToBase();
+    const std::size_t steps = scene.waypoints().size();
+    DuplicateSelectionVerb duplicate(scene.dataModel.get());
+    EXPECT_FALSE(duplicate.isEnabled());
+    duplicate.doIt(&scene.state);
+    EXPECT_EQ(1u, scene.workspace()->numChildren());
+    EXPECT_EQ(steps, scene.waypoints().size());
+    EXPECT_FALSE(scene.state.dirty);
+}

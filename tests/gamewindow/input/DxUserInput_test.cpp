@@ -257,6 +257,33 @@ TEST_F(GameInput, AKeyCarriesTheModifiersHeldWhenItWentDown) {
     EXPECT_TRUE(input->isKeyDown('2'));
 }
 
+// A key that went down and up between two heartbeats is held for the
+// heartbeat's work that follows (a character's controller reads the keys
+// held), then no longer; a key let go after a heartbeat that saw it held is
+// up at once.
+TEST_F(GameInput, AKeyTappedBetweenTwoHeartbeatsIsHeldUntilTheNext) {
+    focusGame();
+    for (const int vk : {int(VK_SPACE), int('W')}) {
+        const std::int32_t key = vk == VK_SPACE ? ' ' : 'w';
+        SCOPED_TRACE(key);
+        events.clear();
+        scr.script().key(vk);
+        scr.run();
+        heartbeat();
+        EXPECT_TRUE(input->isKeyDown(key));
+        EXPECT_EQ(keyEvents(), (std::vector<Event>{{10, key, 0, 0, 0, 0}, {11, key, 0, 0, 0, 0}}));
+        heartbeat();
+        EXPECT_FALSE(input->isKeyDown(key));
+        scr.script().keyDown(vk);
+        scr.run();
+        heartbeat();
+        scr.script().keyUp(vk);
+        scr.run();
+        heartbeat();
+        EXPECT_FALSE(input->isKeyDown(key));
+    }
+}
+
 TEST_F(GameInput, FocusAndMouseEventsCarryTheWindowSizeAndKeyEventsNone) {
     SetActiveWindow(other);
     SetFocus(other);
@@ -294,7 +321,10 @@ TEST_F(GameInput, PrintScreenPostsTheScreenshotCommandAndStillSendsItsKey) {
     EXPECT_EQ(keyEvents(), (std::vector<Event>{{10, 317, 0, 0, 0, 0}}));
 }
 
-TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents) {
+// An accelerator key is the frame's: no key event reaches the game, and
+// the buffer posts no command of its own (the frame translates the key's
+// message itself; a second command a heartbeat later would run it twice).
+TEST_F(GameInput, AcceleratorKeysAreTheFramesAndNoKeyEvents) {
     const struct {
         bool play;
         bool ctrl;
@@ -302,12 +332,15 @@ TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents) {
         std::vector<WPARAM> commands;
         std::vector<Event> keys;
     } cases[] = {
-        {false, true, 'G', {MAKEWPARAM(500, 1)}, {{11, 'g', 0x040, 0, 0, 0}}},
+        {false, true, 'G', {}, {{11, 'g', 0x040, 0, 0, 0}}},
         // Without Control the flags differ: an ordinary key.
         {false, false, 'G', {}, {{10, 'g', 0, 0, 0, 0}, {11, 'g', 0, 0, 0, 0}}},
-        // The play layout keeps the keys but F1 (and F4).
+        // The play layout keeps the keys but F4.
         {true, true, 'G', {}, {{10, 'g', 0x040, 0, 0, 0}, {11, 'g', 0x040, 0, 0, 0}}},
-        {true, false, VK_F1, {MAKEWPARAM(501, 1)}, {{11, 282, 0, 0, 0, 0}}},
+        // F1 is the game's in every layout: its key event runs the game's
+        // help, never the frame's command.
+        {true, false, VK_F1, {}, {{10, 282, 0, 0, 0, 0}, {11, 282, 0, 0, 0, 0}}},
+        {false, false, VK_F1, {}, {{10, 282, 0, 0, 0, 0}, {11, 282, 0, 0, 0, 0}}},
     };
     focusGame();
     for (const auto& c : cases) {
@@ -424,6 +457,33 @@ TEST_F(GameInput, MovementPastTheBoxTurnsTheCameraInThePlayLayoutAndMovesAFreeCu
         scr.run();
         heartbeat();
         EXPECT_EQ(events, c.moves) << "play " << c.play;
+    }
+}
+
+// A drag with the right button turns the camera by the whole move, in the
+// play layout and out of it (the studio's view): the cursor stays where the
+// button went down, and the button's release lets the mouse go.
+TEST_F(GameInput, ARightButtonDragTurnsTheCameraByTheWholeMove) {
+    focusGame();
+    for (const bool play : {true, false}) {
+        SCOPED_TRACE(play ? "play layout" : "edit layout");
+        makeInput();
+        host.play = play;
+        host.toolboxHidden = true;
+        scr.script().moveTo(POINT{250, 200}).down(1);
+        scr.run();
+        // The workspace asked for the mouse as the button went down.
+        ASSERT_TRUE(input->isMouseCaptured());
+        events.clear();
+        scr.script().moveTo(POINT{350, 200}).moveTo(POINT{400, 250});
+        scr.run();
+        heartbeat();
+        EXPECT_EQ(events, (std::vector<Event>{{6, 0, 0, 150, 100, 200}, {5, 0, 0, 150, 100, 0}}));
+        scr.script().up(1);
+        scr.run();
+        heartbeat();
+        EXPECT_FALSE(input->isMouseCaptured());
+        EXPECT_EQ(buttonTypes().back(), UserInputEvent::RIGHT_BUTTON_UP);
     }
 }
 

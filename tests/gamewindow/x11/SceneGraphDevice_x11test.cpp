@@ -240,6 +240,12 @@ TEST_F(SceneGraphGameWindow, AFrameDrawsTheTwoDPassAndFollowsTheSettings) {
     SceneGraphMetrics metrics(*game->sceneGraphWindow(), game->windowMode());
     EXPECT_EQ(metrics.evaluate("graphicsMode").rfind("Scene graph engine (OpenGL)", 0), 0u)
         << metrics.evaluate("graphicsMode");
+    // The engine keeps its GL context to itself: the display's renderer
+    // names the renderer and its driver's version all the same.
+    EXPECT_TRUE(std::regex_match(metrics.evaluate("renderer"), std::regex("[^ ].*"))) << metrics.evaluate("renderer");
+    EXPECT_NE("unknown", metrics.evaluate("renderer"));
+    EXPECT_TRUE(std::regex_match(metrics.evaluate("driver"), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")))
+        << metrics.evaluate("driver");
     EXPECT_EQ("On", metrics.evaluate("bevels"));
     EXPECT_EQ("Off", metrics.evaluate("Shadows"));
     EXPECT_EQ("Off", metrics.evaluate("FRM"));

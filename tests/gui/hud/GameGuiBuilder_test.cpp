@@ -1,7 +1,9 @@
 #include "gui/hud/GameGuiBuilder.h"
 
+#include "gui/GuiAssets.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/HudGame.h"
+#include "gui/TextureAdorn.h"
 #include "gui/chat/ChatOutput.h"
 #include "gui/chat/ChatWidget.h"
 #include "gui/chat/SafeChatTree.h"
@@ -14,8 +16,10 @@
 #include "gui/widgets/ImageButton.h"
 #include "gui/widgets/MenuItem.h"
 #include "world/RecordingAdorn.h"
+#include "world/WorldTestSupport.h"
 #include "world/model/Verb.h"
 #include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +52,44 @@ struct PlainVerb : Verb {
 };
 
 struct BuiltGame : HudGame {
-    explicit BuiltGame(const std::vector<std::string>& verbs = {}) {
+    explicit BuiltGame(const std::vector<std::string>& verbs = {}, Adorn* adorn = nullptr) {
         for (const auto& name : verbs)
             made.push_back(std::make_unique<PlainVerb>(game->getWorkspace(), name));
-        game->buildGameGui(nullptr);
+        game->buildGameGui(adorn);
         root = game->getGuiRoot();
     }
     std::vector<std::unique_ptr<Verb>> made;
     Instance* root = nullptr;
 };
+
+// The texture adorn over a screen of the size.
+struct ScreenAdorn : TextureAdorn {
+    ScreenAdorn(int w, int h) : w(w), h(h) {}
+    V3D::Rect2D getViewport() const override { return V3D::Rect2D(0.0f, 0.0f, float(w), float(h)); }
+    int width() const override { return w; }
+    int height() const override { return h; }
+    int w, h;
+};
+
+bool overlap(const V3D::Rect2D& a, const V3D::Rect2D& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+std::string text(const V3D::Rect2D& r) {
+    std::ostringstream out;
+    out << "(" << r.x0 << ", " << r.y0 << ")-(" << r.x1 << ", " << r.y1 << ")";
+    return out.str();
+}
+
+// A model in the world driven by a controller of the kind.
+void driven(Workspace* world, Controller::ControllerType kind) {
+    auto model = Creatable<Instance>::createInstance<ModelInstance>();
+    model->setControllerType(kind);
+    auto part = partAt(V3D::Vector3(), model.get());
+    part->getSurface(FaceRight).setSurfaceType(MOTOR);
+    part->getSurface(FaceRight).setSurfaceInput(Controller::Steer);
+    model->setParent(world);
+}
 
 }  // namespace
 
@@ -84,7 +117,7 @@ TEST(GameGuiBuilder, StatisticsPanelsStartHiddenAndTakeNoInput) {
         std::size_t rows;
         float width;
         const char* firstEquation;
-    } cases[] = {{"StatsHud1", 23, 310.0f, "numPrimitives"}, {"StatsHud2", 22, 260.0f, "numContactsInCollisionStage"}};
+    } cases[] = {{"StatsHud1", 25, 310.0f, "numPrimitives"}, {"StatsHud2", 22, 260.0f, "numContactsInCollisionStage"}};
     for (const Case& c : cases) {
         auto* panel = dynamic_cast<TopMenuBar*>(child(*built.root, c.name));
         ASSERT_TRUE(panel) << c.name;
@@ -204,4 +237,62 @@ TEST(GameGuiBuilder, SafeChatMenuPathsEndInTheChildIndexes) {
         EXPECT_EQ("A" + std::to_string(i), entry(first, i)->getName());
     }
     EXPECT_EQ(0u, entry(*button, 1)->numChildren());
+}
+
+// The player list, both arrow panels, the health bar with its label and the
+// camera buttons lie inside the screen and apart, whatever the screen's
+// size and however many players the list shows.
+TEST(GameGuiBuilder, TheHudsPanelsLieApartInsideTheScreen) {
+    GuiAssets assets;
+    const char* const images[] = {"CameraTiltUp", "CameraTiltDown", "CameraZoomIn", "CameraZoomOut", "Controller1",
+                                  "Controller2",  "U_key",          "J_key",        "H_key",         "K_key",
+                                  "W_key",        "S_key",          "A_key",        "D_key"};
+    for (const char* image : images)
+        assets.image(image, 40, 40);
+    const struct {
+        int width, height, players;
+    } cases[] = {{800, 600, 1}, {1024, 768, 1}, {800, 600, 6}, {640, 480, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.players) +
+                     " players");
+        ScreenAdorn adorn(c.width, c.height);
+        BuiltGame built({"CameraTiltUp", "CameraTiltDown", "CameraZoomIn", "CameraZoomOut"}, &adorn);
+        for (int i = 1; i < c.players; ++i)
+            built.addPlayer("Player" + std::to_string(i));
+        driven(built.game->getWorkspace(), Controller::KeyboardRight);
+        driven(built.game->getWorkspace(), Controller::KeyboardLeft);
+        // Two frames: the list and the health bar size themselves as they
+        // are drawn.
+        for (int frame = 0; frame < 2; ++frame)
+            dynamic_cast<GuiItem*>(built.root)->render2d(&adorn);
+        auto rectOf = [&](const char* name) { return dynamic_cast<GuiItem*>(child(*built.root, name))->getRect(); };
+        auto* control = dynamic_cast<GuiItem*>(child(*built.root, "ControlHud"));
+        auto* health = only<HealthHud>(*child(*built.root, "HealthHud"));
+        ASSERT_TRUE(health);
+        const V3D::Rect2D bar = health->getRect();
+        const V3D::Vector2 label = adorn.get2dStringBounds("Health", health->getLabelSize(), 0);
+        const float middle = (bar.x0 + bar.x1) / 2.0f;
+        const struct {
+            const char* name;
+            V3D::Rect2D rect;
+        } shown[] = {
+            {"player list", rectOf("ScoreHud")},
+            {"arrow panels", control->getRect()},
+            {"health bar", V3D::Rect2D(std::min(bar.x0, middle - label.x / 2.0f), bar.y0,
+                                       std::max(bar.x1, middle + label.x / 2.0f), bar.y1 + label.y)},
+            {"camera buttons", rectOf("RightPalette")},
+        };
+        ASSERT_GT(shown[0].rect.y1 - shown[0].rect.y0, 0.0f);
+        ASSERT_EQ(165.0f, shown[1].rect.y1 - shown[1].rect.y0) << "both arrow panels show";
+        ASSERT_EQ(V3D::Vector2(80.0f, 80.0f),
+                  V3D::Vector2(shown[3].rect.x1 - shown[3].rect.x0, shown[3].rect.y1 - shown[3].rect.y0));
+        for (std::size_t i = 0; i < std::size(shown); ++i) {
+            const V3D::Rect2D& r = shown[i].rect;
+            EXPECT_TRUE(r.x0 >= 0.0f && r.y0 >= 0.0f && r.x1 <= float(c.width) && r.y1 <= float(c.height))
+                << shown[i].name << " " << text(r);
+            for (std::size_t k = i + 1; k < std::size(shown); ++k)
+                EXPECT_FALSE(overlap(r, shown[k].rect))
+                    << shown[i].name << " " << text(r) << " and " << shown[k].name << " " << text(shown[k].rect);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "network/peers/Server.h"
 #include "network/SharedIds.h"
 
+#include "characters/backpack/Backpack.h"
 #include "core/content/ContentProvider.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -93,6 +94,23 @@ std::shared_ptr<Script> newScript(const char* name, const std::string& source, c
     return script;
 }
 
+// The character files of the server's answer to a character request, while
+// it lives.
+struct CharacterAssets {
+    CharacterAssets() : previous(ContentProvider::assetFolder()) {
+        ContentProvider::setAssetFolder(std::string(VANTOR_FIXTURES) + "/../../content");
+    }
+    ~CharacterAssets() {
+        try {
+            if (!previous.empty())
+                ContentProvider::setAssetFolder(previous);
+        } catch (const std::exception&) {
+            // The default folder need not exist.
+        }
+    }
+    const std::string previous;
+};
+
 class ClientProxyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,6 +172,18 @@ protected:
     }
 
     Instance* serverWorkspace() { return serverGame->getWorkspace(); }
+
+    // A character request naming an instance, written through the client's
+    // id cache, to be delivered under the server's ids.
+    std::vector<std::uint8_t> characterRequest(Instance* named) {
+        claimIds(clientGame.get());
+        BitStream s;
+        s.Write(std::uint8_t(Network::ID_REQUEST_CHARACTER));
+        clientEnd->serializeId(s, named);
+        releaseIds(clientGame.get());
+        claimIds(serverGame.get());
+        return std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength());
+    }
 
     // Gives the client's end its copies of the server's instances under the
     // server's ids, as the server's own replicator of this client would.
@@ -284,16 +314,7 @@ TEST_F(ClientProxyTest, CharacterRequestsNameAPlayerOfThisConnection) {
     auto part = Instance::createInstance<PartInstance>();
     part->setParent(serverWorkspace());
 
-    // Writes a request naming an instance, through the client's id cache.
-    auto request = [&](Instance* named) {
-        claimIds(clientGame.get());
-        BitStream s;
-        s.Write(std::uint8_t(Network::ID_REQUEST_CHARACTER));
-        clientEnd->serializeId(s, named);
-        releaseIds(clientGame.get());
-        claimIds(serverGame.get());
-        return std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength());
-    };
+    auto request = [&](Instance* named) { return characterRequest(named); };
     struct Case {
         const char* what;
         Instance* named;
@@ -309,9 +330,7 @@ TEST_F(ClientProxyTest, CharacterRequestsNameAPlayerOfThisConnection) {
          "remotePlayer is NULL", nullptr},
         {"its own player", own.get(), address(1), PluginInterface::ReleaseAndStop, nullptr, ownOnServer.get()},
     };
-    // The character files of the answer to its own player.
-    const std::string previousAssets = ContentProvider::assetFolder();
-    ContentProvider::setAssetFolder(std::string(VANTOR_FIXTURES) + "/../../content");
+    const CharacterAssets assets;
     for (const Case& c : cases) {
         Messages messages;
         std::vector<std::uint8_t> bytes = request(c.named);
@@ -331,12 +350,6 @@ TEST_F(ClientProxyTest, CharacterRequestsNameAPlayerOfThisConnection) {
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(character->getParent(), serverWorkspace());
     EXPECT_EQ(serverOwn->getCharacter(), nullptr);
-    try {
-        if (!previousAssets.empty())
-            ContentProvider::setAssetFolder(previousAssets);
-    } catch (const std::exception&) {
-        // The default folder need not exist.
-    }
 }
 
 namespace {
@@ -678,4 +691,89 @@ TEST_F(ClientProxyTest, AClientChangesNoScriptOrMessageOfTheServers) {
             EXPECT_NE(m.message.find("127.0.0.1:1 may not change Script \"Target0\""), std::string::npos) << m.message;
         }
     EXPECT_EQ(refusals, 1u);
+}
+
+// Nor does it move or remove what holds a Script or a Message of the
+// server's, however deep: only its own things move (a kit from its backpack
+// into its character's hand), and only while the server's Scripts in them
+// keep running.
+TEST_F(ClientProxyTest, AClientMovesNothingThatHoldsAServerScriptOrMessage) {
+    Players* clientPlayers = clientGame->ServiceProvider::find<Players>();
+    auto own = clientPlayers->createLocalPlayer(7);
+    pump();
+    std::shared_ptr<Instance> ownOnServer = ownPlayerOnServer(serverGame->ServiceProvider::find<Players>());
+    ASSERT_TRUE(ownOnServer);
+    {
+        const CharacterAssets assets;
+        deliver(characterRequest(own.get()));
+        releaseIds(serverGame.get());
+        claimIds(clientGame.get());
+    }
+    ModelInstance* character = static_cast<Player*>(ownOnServer.get())->getCharacter();
+    Backpack* backpack = ownOnServer->findFirstChildOfType<Backpack>();
+    ASSERT_TRUE(character && backpack);
+
+    // Holders of the server's Scripts and Messages, in a model of its own each.
+    auto model = [](const std::string& name, Instance* parent) {
+        auto m = Instance::createInstance<ModelInstance>();
+        m->setName(name);
+        m->setParent(parent);
+        return m.get();
+    };
+    auto holding = [&](const std::string& name, Instance* parent, std::shared_ptr<Instance> held) {
+        Instance* m = model(name, parent);
+        held->setParent(m);
+        return m;
+    };
+    auto script = [] { return std::shared_ptr<Instance>(newScript("Guard", "print('guard')")); };
+    auto message = [] {
+        auto m = Instance::createInstance<Message>();
+        m->setText("hello");
+        return std::shared_ptr<Instance>(m);
+    };
+    Instance* clientLighting = clientEnd->getGlobals().front().get();
+    Instance* serverLighting = proxy->getGlobals().front().get();
+    struct Case {
+        const char* what;
+        Instance* moved;                     // on the server
+        Instance* serverParent;              // where it is afterwards
+        std::function<void(Instance*)> act;  // on the client's copy
+    };
+    Instance* box = holding("Box", serverWorkspace(), script());
+    Instance* moved = holding("Moved", serverWorkspace(), script());
+    Instance* outer = model("Outer", serverWorkspace());
+    holding("Inner", outer, script());
+    Instance* sign = holding("Sign", serverWorkspace(), message());
+    Instance* wrapped = holding("Wrapped", serverWorkspace(), script());
+    Instance* plain = model("Plain", serverWorkspace());
+    Instance* kit = holding("Kit", backpack, script());
+    Instance* lent = holding("Lent", backpack, script());
+    Instance* local = holding("Local", backpack, newScript("Aim", "print('aim')", "", true));
+    auto clientOf = [&](Instance* onServer) { return GuidItem<Instance>::lookup(onServer->getGuid()).get(); };
+    const Case cases[] = {
+        {"a model holding a script removed", box, serverWorkspace(), [](Instance* c) { c->setParent(nullptr); }},
+        {"a model holding a script moved to the Lighting", moved, serverWorkspace(),
+         [&](Instance* c) { c->setParent(clientLighting); }},
+        {"the model around one holding a script removed", outer, serverWorkspace(),
+         [](Instance* c) { c->setParent(nullptr); }},
+        {"a model holding a message removed", sign, serverWorkspace(), [](Instance* c) { c->setParent(nullptr); }},
+        {"a model holding a script put into a new model of the client's", wrapped, serverWorkspace(),
+         [&](Instance* c) { c->setParent(model("Wrapper", clientGame->getWorkspace())); }},
+        {"a model holding nothing of the server's moved", plain, serverLighting,
+         [&](Instance* c) { c->setParent(clientLighting); }},
+        {"its own kit taken into its character", kit, character,
+         [&](Instance* c) { c->setParent(clientOf(character)); }},
+        {"its own kit moved to the Lighting", lent, backpack, [&](Instance* c) { c->setParent(clientLighting); }},
+        {"its own kit holding only a local script removed", local, nullptr, [](Instance* c) { c->setParent(nullptr); }},
+    };
+    mirrorServerToClient();
+    claimIds(clientGame.get());
+    for (const Case& c : cases) {
+        Instance* copy = clientOf(c.moved);
+        ASSERT_TRUE(copy) << c.what;
+        c.act(copy);
+        pump();
+        EXPECT_EQ(c.moved->getParent(), c.serverParent) << c.what;
+        EXPECT_FALSE(proxy->getRemoveFlag()) << c.what;
+    }
 }

@@ -2,6 +2,8 @@
 // a client connection of the test calls a small test class.
 #include "platform/com/AutomationBus.h"
 
+#include "support/RawBusClient.h"
+
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -418,6 +420,44 @@ TEST_F(Bus, AMessageTheServerCannotDecodeLeavesItsConnectionUp) {
         EXPECT_EQ(call(next, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.name;
         close(next);
         EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.name;
+    }
+}
+
+// The same through the bus daemon itself, from a client that writes its
+// bytes by hand: 20 levels of (q, v) around an empty array are read and
+// refused, 21 pass the daemon and are past what GLib reads (dropped: no
+// answer), 22 cost the sender its connection. The server answers the next
+// caller each time.
+TEST_F(Bus, NestedArgumentsThroughTheBusDaemonLeaveTheServerUp) {
+    using testing_support::RawBusClient;
+    const std::string echo = create();
+    const struct {
+        int levels;
+        RawBusClient::Answer answer;
+    } cases[] = {
+        {20, RawBusClient::Answer::Error},
+        {21, RawBusClient::Answer::Nothing},
+        {22, RawBusClient::Answer::Disconnected},
+    };
+    for (const auto& c : cases) {
+        std::atomic<bool> done{false};
+        RawBusClient::Answer answer = RawBusClient::Answer::Reply;
+        const std::string destination = server->uniqueName();
+        std::thread hostile([&] {
+            RawBusClient raw;
+            answer = raw.connected() ? raw.call(destination, echo, "org.vantor.IEcho", "Echo", "sa(qv)",
+                                                RawBusClient::nestedArguments("t", c.levels), 2000)
+                                     : RawBusClient::Answer::Reply;
+            done = true;
+            g_main_context_wakeup(context);
+        });
+        while (!done)
+            g_main_context_iteration(context, TRUE);
+        hostile.join();
+        EXPECT_EQ(answer, c.answer) << c.levels;
+        GDBusConnection* next = connect();
+        EXPECT_EQ(call(next, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.levels;
+        close(next);
     }
 }
 

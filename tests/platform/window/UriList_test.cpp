@@ -34,12 +34,16 @@ TEST(UriList, KeepsTheLocalFilesInOrder) {
 }
 
 TEST(UriList, BoundsTheListTheNamesAndTheirLength) {
-    std::string many;
-    for (std::size_t i = 0; i <= win::kMaxDroppedFiles; ++i)
-        many += "file:///f" + std::to_string(i) + "\r\n";
-    const Names kept = files(many);
+    // The names past the bound are left out but counted.
+    std::string many = "file://otherhost/a\r\n";
+    for (std::size_t i = 0; i < 10000; ++i)
+        many += "file:///f" + std::to_string(i) + "\r\n#\r\n";
+    std::size_t named = 0;
+    const Names kept = win::filesOfUriList(many.data(), many.size(), &named);
     ASSERT_EQ(kept.size(), win::kMaxDroppedFiles);
     EXPECT_EQ(kept.back(), "/f" + std::to_string(win::kMaxDroppedFiles - 1));
+    EXPECT_EQ(named, 10000u);
+    EXPECT_EQ(files(many), kept);
 
     const std::string longest = "/" + std::string(win::kMaxDroppedPath - 1, 'x');
     EXPECT_EQ(files("file://" + longest + "\r\n"), Names{longest});

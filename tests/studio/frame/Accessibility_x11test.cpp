@@ -352,7 +352,7 @@ protected:
     std::unique_ptr<testing_support::ChildProcess> startBricks(const char* script,
                                                                const std::map<std::string, std::string>& more = {}) {
         const std::string place = home.path + "/bricks.vntl";
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
         std::map<std::string, std::string> environment = testing_support::studioProgramEnvironment(home.path);
         environment["DBUS_SESSION_BUS_ADDRESS"] = address;
         for (const auto& entry : more)

@@ -36,8 +36,11 @@
 #include "toolkit/commandbars/bars/MenuBar.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/commandbars/keys/ShortcutManager.h"
+#include "toolkit/common/images/ImageHelpers.h"
 #include "toolkit/common/registry/RegistryManager.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
@@ -295,7 +298,7 @@ TEST_F(CMainFrameTest, DroppedFilesOpenOneATurnAndAManyFileDropAsksFirst) {
     ASSERT_NE(main, nullptr);
     pumpThroughApp();
     const int before = app.m_pDocManager->GetDocumentCount();
-    const std::string places = std::string(VANTOR_FIXTURES) + "/app/";
+    const std::string places = std::string(VANTOR_FIXTURES) + "/places/";
     ASSERT_TRUE(win::postDroppedFiles(main->m_hWnd, win::POINT{200, 200},
                                       {places + "bricks.vntl", places + "two_spawns.vntl"}));
     // Each message handled alone: the drop queues, then each turn opens one.
@@ -327,6 +330,12 @@ TEST_F(CMainFrameTest, DroppedFilesOpenOneATurnAndAManyFileDropAsksFirst) {
         for (std::size_t i = 1; i < app.prompts.size(); ++i)
             EXPECT_EQ(app.prompts[i], "Failed to open document " + many[i - 1] + ": No such file or directory.");
     }
+    // A drop of more names than a drop handle carries says how many there were.
+    app.prompts.clear();
+    app.answer = win::IDNO;
+    ASSERT_TRUE(win::postDroppedFiles(main->m_hWnd, win::POINT{200, 200}, many, 10000));
+    pumpThroughApp();
+    EXPECT_EQ(app.prompts, std::vector<std::string>{"10000 files were dropped. Open the first 32 of them?"});
     app.answer = win::IDOK;
     EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 2);
 }
@@ -817,6 +826,169 @@ TEST(VNTImage, RowZeroIsTheTopRowWhateverTheOrientation) {
         image.Destroy();
         EXPECT_EQ(image.GetBitmap(), nullptr);
         EXPECT_EQ(image.GetPixelAddress(0, 0), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace VNT
+
+namespace VNT {
+namespace {
+
+// Each visible control of the frame's tool bars with its enabled state
+// as the bar holds it (what it draws), after an idle update.
+std::vector<std::string> drawnStates(CVantorApp& app, CMainFrame* main) {
+    app.OnIdle(0);
+    std::vector<std::string> states;
+    CSTKCommandBars* bars = main->GetCommandBars();
+    for (int i = 0; bars && i < bars->GetCount(); ++i) {
+        CSTKCommandBar* bar = bars->GetAt(i);
+        if (!bar->IsVisible())
+            continue;
+        for (int c = 0; c < bar->GetControlCount(); ++c)
+            if (CSTKControl* control = bar->GetControl(c); control->IsVisible() && control->GetID() > 0)
+                states.push_back(std::string(bar->GetTitle().GetString()) + " " + std::to_string(control->GetID()) +
+                                 " enabled=" + std::to_string(control->GetEnabled()));
+    }
+    return states;
+}
+
+TEST_F(MainFrameLayout, TheSecondStartEnablesTheBarsAsTheFirstDid) {
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+    const std::vector<std::string> first = drawnStates(app, frame());
+    ASSERT_FALSE(first.empty());
+    frame()->SendMessage(win::WM_CLOSE, 0, 0);
+    uitest::Screen::pump();
+    ASSERT_FALSE(readFile(layout).empty());
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+    EXPECT_EQ(drawnStates(app, frame()), first);
+}
+
+}  // namespace
+}  // namespace VNT
+
+namespace VNT {
+namespace {
+
+// The accelerator of the command in the frame's shortcuts: "FLAGS KEY",
+// or "" without one.
+std::string acceleratorOf(CMainFrame* main, win::WORD command) {
+    const win::HACCEL table = main->GetCommandBars()->GetShortcutManager()->GetAcceleratorTable();
+    std::vector<win::ACCEL> entries(
+        static_cast<std::size_t>(std::max(0, win::CopyAcceleratorTable(table, nullptr, 0))));
+    win::CopyAcceleratorTable(table, entries.data(), static_cast<int>(entries.size()));
+    for (const win::ACCEL& a : entries)
+        if (a.cmd == command)
+            return std::to_string(a.fVirt) + " " + std::to_string(a.key);
+    return "";
+}
+
+// The first pixel of the Standard bar's control of the id as its image
+// shows (premultiplied BGRA), 0 without an image.
+std::uint32_t imagePixel(CMainFrame* main, int id) {
+    CSTKToolBar* standard = main->toolBar(128);
+    for (int i = 0; standard && i < standard->GetControlCount(); ++i)
+        if (CSTKControl* control = standard->GetControl(i); control->GetID() == id) {
+            CSTKImageManagerIcon* icon = control->GetImage(16);
+            if (!icon)
+                return 0;
+            CSTKImageManagerIconImage copy;
+            copy.CopyFrom(icon->GetIcon());
+            copy.PreMultiply();
+            if (!copy.GetBitmap())
+                return 0;
+            win::BITMAP bm{};
+            win::GetObject(copy.GetBitmap(), sizeof bm, &bm);
+            return bm.bmBits ? *static_cast<const std::uint32_t*>(bm.bmBits) : 0;
+        }
+    return 0;
+}
+
+// What the studio keeps between starts comes back as the user left it:
+// each row changes one thing as its command does, closes the frame and
+// makes it again from the same per-user folder and registry.
+TEST_F(MainFrameLayout, EverythingKeptBetweenStartsComesBackAsLeft) {
+    struct Row {
+        const char* name;
+        std::function<void(CMainFrame*)> change;
+        std::function<std::string(CMainFrame*)> read;
+    };
+    const std::vector<Row> rows{
+        {"the frame's placement",
+         [](CMainFrame* m) {
+             m->ShowWindow(win::SW_RESTORE);
+             win::SetWindowPos(m->GetSafeHwnd(), nullptr, 40, 30, 900, 700, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+         },
+         [](CMainFrame* m) {
+             win::RECT r{};
+             m->GetWindowRect(&r);
+             return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                    std::to_string(r.bottom);
+         }},
+        {"the panes' arrangement",
+         [](CMainFrame* m) {
+             m->paneManager().ClosePane(193);
+             m->SendMessage(win::WM_COMMAND, 32927, 0);
+         },
+         [](CMainFrame* m) {
+             std::string shown;
+             for (const STK_DOCKINGPANE_INFO& info : m->paneManager().GetPaneList())
+                 shown += std::to_string(info.pane->GetID()) + (info.pane->IsClosed() ? "-" : "+") + " ";
+             return shown;
+         }},
+        {"a tool bar's buttons and whether it shows",
+         [](CMainFrame* m) {
+             CSTKControls* controls = m->toolBar(128)->GetControls();
+             controls->Remove(controls->GetAt(2));
+             m->toolBar(150)->SetVisible(win::TRUE);
+         },
+         [](CMainFrame* m) {
+             std::string ids;
+             for (int i = 0; i < m->toolBar(128)->GetControlCount(); ++i)
+                 ids += std::to_string(m->toolBar(128)->GetControl(i)->GetID()) + " ";
+             return ids + (m->toolBar(150)->IsVisible() ? "shown" : "hidden");
+         }},
+        {"a shortcut",
+         [](CMainFrame* m) {
+             const win::ACCEL key{static_cast<win::BYTE>(win::FVIRTKEY | win::FCONTROL | win::FSHIFT), 'K', 57601};
+             m->GetCommandBars()->GetShortcutManager()->SetAccelerators(&key, 1);
+         },
+         [](CMainFrame* m) { return acceleratorOf(m, 57601); }},
+        {"a pasted button image",
+         [](CMainFrame* m) {
+             CSTKToolBar* standard = m->toolBar(128);
+             CSTKControl* open = nullptr;
+             for (int i = 0; i < standard->GetControlCount(); ++i)
+                 if (standard->GetControl(i)->GetID() == 57601)
+                     open = standard->GetControl(i);
+             ASSERT_NE(open, nullptr);
+             CSTKImageManagerIconImage picture;
+             win::BYTE* bits = nullptr;
+             picture.SetBitmap(STKCreateDIBSection32(nullptr, 16, 16, &bits));
+             for (int p = 0; p < 16 * 16; ++p)
+                 reinterpret_cast<std::uint32_t*>(bits)[p] = 0xFF0000C8u;
+             open->SetCustomIcon(static_cast<int>(CSTKImageManager::Instance().AddCustomIcon(picture)));
+         },
+         [](CMainFrame* m) { return std::to_string(imagePixel(m, 57601)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::remove(layout.c_str());
+        forgetPlacement();
+        ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+        const std::string before = row.read(frame());
+        row.change(frame());
+        const std::string left = row.read(frame());
+        EXPECT_NE(left, before);
+        frame()->SendMessage(win::WM_CLOSE, 0, 0);
+        uitest::Screen::pump();
+        // A fresh start of the program has no custom icons yet.
+        for (win::UINT id = CSTKImageManager::kCustomIdBase + 1; id <= CSTKImageManager::Instance().GetNextCustomID();
+             ++id)
+            CSTKImageManager::Instance().RemoveIcon(id);
+        ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+        EXPECT_EQ(row.read(frame()), left);
+        closeFrame();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
 #include "core/Visit.h"
+#include "core/content/ContentProvider.h"
 #include "editing/Selection.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
@@ -110,7 +111,7 @@ TEST_F(CVantorDocTest, ModifiedIsTheDataModelsDirtyFlag) {
 TEST_F(CVantorDocTest, FramingThePlaceLeavesItUnmodifiedAndMovingABrickModifiesIt) {
     auto doc = std::make_unique<CVantorDoc>();
     doc->m_bAutoDelete = win::FALSE;
-    ASSERT_TRUE(doc->OnOpenDocument(fixture("app/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
+    ASSERT_TRUE(doc->OnOpenDocument(fixture("places/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
     std::shared_ptr<DataModel> game = doc->GetDataModel();
     {
         // What the view does to a place it shows: make a camera, frame the
@@ -142,7 +143,7 @@ TEST_F(CVantorDocTest, FramingThePlaceLeavesItUnmodifiedAndMovingABrickModifiesI
 TEST_F(CVantorDocTest, OpensPlacesAndReportsOnesThatDoNotLoad) {
     auto doc = std::make_unique<CVantorDoc>();
     doc->m_bAutoDelete = win::FALSE;
-    ASSERT_TRUE(doc->OnOpenDocument(fixture("app/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
+    ASSERT_TRUE(doc->OnOpenDocument(fixture("places/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
     EXPECT_FALSE(doc->IsModified());
     {
         DataModel::Lock lock(doc->GetDataModel());
@@ -161,12 +162,12 @@ TEST_F(CVantorDocTest, OpensPlacesAndReportsOnesThatDoNotLoad) {
     const std::string cache = FileSystem::getCacheDirectory(true);
     ASSERT_FALSE(cache.empty());
     const std::string cached = cache + "/cached.vntl";
-    std::ifstream original(fixture("app/bricks.vntl"), std::ios::binary);
+    std::ifstream original(fixture("places/bricks.vntl"), std::ios::binary);
     std::ofstream(cached, std::ios::binary) << original.rdbuf();
     app.prompts.clear();
     EXPECT_FALSE(doc->OnOpenDocument(cached.c_str()));
     EXPECT_TRUE(app.prompts.empty());
-    EXPECT_FALSE(CVantorDoc::isInContentCache(fixture("app/bricks.vntl")));
+    EXPECT_FALSE(CVantorDoc::isInContentCache(fixture("places/bricks.vntl")));
     doc->DeleteContents();
 }
 
@@ -217,16 +218,17 @@ TEST_F(CVantorDocTest, InsertIntoFromFileGoesUnderTheOneSelectedPart) {
 }
 
 TEST_F(CVantorDocTest, ClosingAModifiedDocumentAsksWithoutHoldingTheGame) {
-    // Whatever the place's upload address, including none, the user is
-    // asked; the data-model lock is free while the prompt is open.
-    for (const char* uploadUrl : {"", "NoVisit"}) {
+    // Without an upload address ("NoVisit", or no Visit service at all) the
+    // user is asked; the data-model lock is free while the prompt is open.
+    for (const char* uploadUrl : {"NoVisit", "(no Visit service)"}) {
         auto doc = makeDocument("Place1");
         ASSERT_TRUE(doc);
         std::shared_ptr<DataModel> game = doc->GetDataModel();
-        {
+        if (std::string(uploadUrl) == "NoVisit") {
             DataModel::Lock lock(game);
             game->ServiceProvider::create<Visit>()->setUploadUrl(uploadUrl);
         }
+        EXPECT_FALSE(doc->isTestDocument()) << uploadUrl;
         game->setDirty(true);
         bool lockFree = false;
         app.prompts.clear();
@@ -246,6 +248,44 @@ TEST_F(CVantorDocTest, ClosingAModifiedDocumentAsksWithoutHoldingTheGame) {
         EXPECT_TRUE(doc->SaveModified());
         doc->DeleteContents();
     }
+}
+
+// A test game's start script leaves an empty upload address: its document
+// is a throwaway copy that closes without a question, its game left as it
+// was.
+TEST_F(CVantorDocTest, ATestDocumentClosesWithoutAQuestion) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    std::shared_ptr<DataModel> game = doc->GetDataModel();
+    game->setDirty(true);
+    ASSERT_TRUE(doc->RunScript("game:GetService('Visit'):SetUploadUrl('')"));
+    EXPECT_TRUE(doc->isTestDocument());
+    app.prompts.clear();
+    app.answer = win::IDCANCEL;
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_TRUE(app.prompts.empty()) << app.prompts.front();
+    doc->DeleteContents();
+}
+
+// The shipped start scripts of Play Solo, Start Server and Start Player,
+// run as the test launch runs them (document scripts), each leave a test
+// document; the server takes any free port and the player a port nothing
+// serves.
+TEST_F(CVantorDocTest, EachShippedStartScriptMakesATestDocument) {
+    const std::string before = ContentProvider::assetFolder();
+    ContentProvider::setAssetFolder(std::string(VANTOR_FIXTURES) + "/../../content");
+    for (const char* chunk :
+         {"loadfile('vntasset://scripts/visit.lua')()", "loadfile('vntasset://scripts/gameserver.lua')(0, 0)",
+          "loadfile('vntasset://scripts/join.lua')('127.0.0.1', 1)"}) {
+        auto doc = makeDocument("Place1");
+        ASSERT_TRUE(doc);
+        EXPECT_FALSE(doc->isTestDocument()) << chunk;
+        EXPECT_TRUE(doc->RunScript(chunk)) << chunk;
+        EXPECT_TRUE(doc->isTestDocument()) << chunk;
+        doc->DeleteContents();
+    }
+    if (std::filesystem::is_directory(before))
+        ContentProvider::setAssetFolder(before);
 }
 
 TEST_F(CVantorDocTest, ARunningGamePausesWhileAskedAndRunsOnWhenCancelled) {
@@ -336,7 +376,7 @@ TEST_F(CVantorDocTest, OnlyAPlaceWithoutACameraOpensFramed) {
         const char* place;
         bool framed;
     };
-    const Case cases[] = {{"places/RunawayScript.vntl", true}, {"app/bricks.vntl", false}};
+    const Case cases[] = {{"places/RunawayScript.vntl", true}, {"places/bricks.vntl", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
         auto doc = std::make_unique<CVantorDoc>();

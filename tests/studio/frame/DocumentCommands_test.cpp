@@ -236,7 +236,7 @@ TEST_F(DocumentCommandsTest, ANewPlaceUndoesItsFirstInsertAsALoadedOneDoes) {
     const struct {
         const char* place;
         const char* file;
-    } cases[] = {{"new place", nullptr}, {"loaded place", "/app/bricks.vntl"}};
+    } cases[] = {{"new place", nullptr}, {"loaded place", "/places/bricks.vntl"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
         auto doc = makeDocument("Place1");
@@ -259,7 +259,7 @@ TEST_F(DocumentCommandsTest, ANewPlaceUndoesItsFirstInsertAsALoadedOneDoes) {
 TEST_F(DocumentCommandsTest, AfterResetThePlaceKeepsItsOrderAndItsFirstEditCanBeUndone) {
     auto doc = makeDocument("Place1");
     ASSERT_TRUE(doc);
-    ASSERT_TRUE(doc->OnOpenDocument((std::string(VANTOR_FIXTURES) + "/app/bricks.vntl").c_str()));
+    ASSERT_TRUE(doc->OnOpenDocument((std::string(VANTOR_FIXTURES) + "/places/bricks.vntl").c_str()));
     std::vector<std::string> top, world;
     {
         DataModel::Lock lock(doc->GetDataModel());
@@ -467,7 +467,7 @@ TEST_F(DocumentCommandsTest, APlaceOpenedInALockedPlayModeKeepsNoUndoHistory) {
             main.frame->SendMessage(win::WM_COMMAND, kCommandLockPlayMode, 0);
         auto doc = makeDocument("Place1");
         ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->OnOpenDocument((std::string(VANTOR_FIXTURES) + "/app/bricks.vntl").c_str()));
+        ASSERT_TRUE(doc->OnOpenDocument((std::string(VANTOR_FIXTURES) + "/places/bricks.vntl").c_str()));
         EXPECT_FALSE(doc->IsModified());
         std::string step;
         {

@@ -232,7 +232,7 @@ TEST_F(FileCommandsDocTest, SavingThroughASymbolicLinkWritesItsTargetAndKeepsThe
 
 TEST_F(FileCommandsDocTest, OpenRefusesWhatIsNoPlace) {
     const std::string truncated = folder.path + "/cut.vntl";
-    const std::string whole = readBytes(fixture("app/bricks.vntl"));
+    const std::string whole = readBytes(fixture("places/bricks.vntl"));
     ASSERT_GT(whole.size(), 200u);
     writeText(truncated, whole.substr(0, whole.size() / 2));
     const std::string garbage = folder.path + "/junk.vntl";

@@ -144,6 +144,27 @@ TEST_F(InsertVerbsTest, InsertObjectGoesUnderTheOneSelectedInstanceOrTheWorkspac
     EXPECT_EQ(app.prompts, std::vector<std::string>{"InsertObject: Target Instance is NULL"});
 }
 
+// A class the selected instance refuses goes to the nearest ancestor that
+// takes it: a part chosen with a part selected goes into the Workspace,
+// beside it, and is selected; what no ancestor takes says why.
+TEST_F(InsertVerbsTest, InsertObjectPutsWhatTheSelectionRefusesUnderTheNearestAncestorThatTakesIt) {
+    std::shared_ptr<Instance> brick;
+    {
+        DataModel::Lock lock(dataModel);
+        brick = addPart(*doc, "Brick");
+    }
+    select({brick});
+    prompts.chosen = prototype("Part");
+    command(*doc, kObject);
+    EXPECT_EQ(prompts.chosen->getParent(), dataModel->getWorkspace());
+    EXPECT_EQ(selected(), prompts.chosen);
+    EXPECT_EQ(lastWaypoint(), "Insert Object");
+    EXPECT_TRUE(app.prompts.empty()) << app.prompts.front();
+    EXPECT_EQ(insertionParent(brick.get(), prototype("Decal").get()), brick.get());
+    EXPECT_EQ(insertionParent(brick.get(), prototype("Teams").get()), nullptr);
+    EXPECT_FALSE(insertableUnder(brick.get(), prototype("Teams").get()));
+}
+
 // A part inserted into the world drops onto the baseplate (it was left
 // at the origin, half inside it), and one Undo takes the insert back.
 TEST_F(InsertVerbsTest, InsertObjectDropsANewPartOntoTheSurfaceAsOneUndoStep) {
@@ -194,8 +215,9 @@ TEST_F(InsertVerbsTest, InsertObjectReportsNoChoiceAndARefusedChild) {
     select({brick});
     prompts.chosen = shared_from(dataModel->getWorkspace());
     command(*doc, kObject);
-    EXPECT_EQ(app.prompts, (std::vector<std::string>{"Failed to insert object of type \"Part\".",
-                                                     "Workspace cannot be a child of Brick"}));
+    EXPECT_EQ(app.prompts,
+              (std::vector<std::string>{"Failed to insert object of type \"Part\". No class is chosen in the list.",
+                                        "Workspace cannot be a child of Brick"}));
     EXPECT_EQ(dataModel->getWorkspace()->getChildren()->size(), before);
     EXPECT_EQ(dataModel->getWorkspace()->getParent(), dataModel.get());
 }
@@ -224,7 +246,8 @@ TEST_F(InsertVerbsTest, InsertServiceFindsOrCreatesTheChosenService) {
     // OK without an item: string 133 with the class chosen last time.
     prompts.chosen = nullptr;
     command(*doc, kService);
-    EXPECT_EQ(app.prompts, std::vector<std::string>{"Failed to insert object of type \"Teams\"."});
+    EXPECT_EQ(app.prompts,
+              std::vector<std::string>{"Failed to insert object of type \"Teams\". No class is chosen in the list."});
 }
 
 TEST_F(InsertVerbsTest, ADecalOrTextureGoesOnTheOneSelectedPart) {

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 #include "support/Vntui.h"
 #include "support/WindowList.h"
+#include "support/FileMenuByMouse.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -151,13 +152,8 @@ protected:
     // Opens the File menu with a click on the menu bar and picks the item
     // by its underlined letter, as a user does.
     bool fileMenu(char letter) {
-        const auto bar = find([](const Shown& w) { return w.text == "Menu Bar"; });
-        if (!bar)
-            return false;
-        input.click(bar->rect[0] + 24, (bar->rect[1] + bar->rect[3]) / 2);
-        if (!waitUntil([&] { return find([](const Shown& w) { return w.text == "File"; }) != nullptr; }))
-            return false;
-        return input.keys(std::string(1, letter));
+        return testing_support::chooseFromFileMenu(
+            input, [&] { return vntui({"windows"}); }, letter);
     }
 
     // Whether the program still runs: it answers and has not ended.
@@ -175,7 +171,7 @@ protected:
 TEST_F(BuilderStudio, KeysReachTheStudioAfterTheExplorerHadTheFocus) {
     ASSERT_TRUE(input.ready()) << input.problem();
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
     const std::map<std::string, std::string> original = savedParts(place);
     ASSERT_EQ(original.size(), 3u);
     ASSERT_TRUE(startStudio({place})) << err();
@@ -215,7 +211,7 @@ class BuilderPlace : public BuilderStudio {
 protected:
     void SetUp() override {
         ASSERT_TRUE(input.ready()) << input.problem();
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
         ASSERT_TRUE(startStudio({place, "-Script", kAddAScript})) << err();
     }
 

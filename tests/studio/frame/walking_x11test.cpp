@@ -96,7 +96,7 @@ void endTestGames(const std::string& home) {
 class WalkingWithKeys : public testing::Test {
 protected:
     WalkingWithKeys() : environment(testing_support::studioProgramEnvironment(home.path)) {
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/two_spawns.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/two_spawns.vntl", place);
         std::ofstream(watch) << kWatch;
         display = XOpenDisplay(nullptr);
     }

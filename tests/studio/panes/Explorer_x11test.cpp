@@ -380,7 +380,7 @@ class ExplorerRevealProgram : public ExplorerProgram {
 protected:
     void SetUp() override {
         environment = testing_support::studioProgramEnvironment(home.path);
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", home.path + "/bricks.vntl");
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", home.path + "/bricks.vntl");
         const std::string script = "for _, p in ipairs(workspace:GetChildren()) do p.Changed:connect(function(n) "
                                    "if n == 'Name' then print('renamed ' .. p.Name) end end) end "
                                    "game:GetService('Selection'):Set({workspace.Brick2})";

@@ -60,6 +60,8 @@ TEST(InsertObjectDialog, TargetsAndSwitchesChooseTheListedClasses) {
     const std::shared_ptr<DataModel> dataModel = DataModel::create(false);
     DataModel::Lock lock(dataModel);
     Instance* workspace = dataModel->getWorkspace();
+    const std::shared_ptr<Instance> part = Creatable<Instance>::create(&Name::lookup("Part"));
+    part->setParent(workspace);
     InsertClassInfo deprecated;
     deprecated.deprecated = true;
     InsertClassInfo preliminary;
@@ -78,6 +80,13 @@ TEST(InsertObjectDialog, TargetsAndSwitchesChooseTheListedClasses) {
     const std::vector<Case> cases = {
         {"a target lists what it can hold", workspace, {}, false, true, {"Part", "Model"}, {"DataModel", "Teams"}},
         {"no target lists services only", nullptr, {}, false, true, {"Teams"}, {"Part", "DataModel"}},
+        {"a part lists what it or the place above it can hold",
+         part.get(),
+         {},
+         false,
+         true,
+         {"Part", "Decal"},
+         {"DataModel", "Teams"}},
         {"not browsable is never listed", workspace, {{"Part", hidden}}, true, true, {"Model"}, {"Part"}},
         {"deprecated only with its switch", workspace, {{"Part", deprecated}}, false, true, {"Model"}, {"Part"}},
         {"deprecated with its switch on", workspace, {{"Part", deprecated}}, true, true, {"Part"}, {}},
@@ -166,16 +175,26 @@ TEST(InsertObjectDialog, TheListIsSortedWithThePresetSelectedAndOkTakesTheChoice
     dialog.DestroyWindow();
 }
 
-TEST(InsertObjectDialog, OkWithoutAChoiceKeepsThePresetAndChoosesNothing) {
+// OK with no item chosen keeps the preset only when the list offers it: a
+// class that cannot be inserted here is never the dialog's choice.
+TEST(InsertObjectDialog, OkWithoutAChoiceKeepsOnlyAnOfferedPresetAndChoosesNothing) {
     DialogScene scene;
-    CInsertObjectDialog dialog(kInsertServiceDialog, nullptr, scene.frame);
-    dialog.chosenClassName = "NoSuchClass";
-    ASSERT_TRUE(dialog.Create(kInsertServiceDialog, scene.frame));
-    EXPECT_EQ(dialog.classList().GetNextItem(-1, win::LVNI_SELECTED), -1);
-    ASSERT_TRUE(dialog.UpdateData(win::TRUE));
-    EXPECT_EQ(dialog.chosenClassName.str(), "NoSuchClass");
-    EXPECT_EQ(dialog.chosenInstance, nullptr);
-    dialog.DestroyWindow();
+    struct Case {
+        const char* preset;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"NoSuchClass", ""}, Case{"Part", ""}, Case{"Teams", "Teams"}}) {
+        CInsertObjectDialog dialog(kInsertServiceDialog, nullptr, scene.frame);
+        dialog.chosenClassName = c.preset;
+        ASSERT_TRUE(dialog.Create(kInsertServiceDialog, scene.frame));
+        const int selected = dialog.classList().GetNextItem(-1, win::LVNI_SELECTED);
+        if (selected >= 0)
+            dialog.classList().SetItemState(selected, 0, win::LVIS_SELECTED);
+        ASSERT_TRUE(dialog.UpdateData(win::TRUE));
+        EXPECT_EQ(dialog.chosenClassName.str(), c.kept) << c.preset;
+        EXPECT_EQ(dialog.chosenInstance, nullptr) << c.preset;
+        dialog.DestroyWindow();
+    }
 }
 
 TEST(InsertObjectDialog, ADoubleClickInTheListActsAsOk) {

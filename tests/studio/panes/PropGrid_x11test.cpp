@@ -60,7 +60,7 @@ protected:
     // Properties pane's caption to read `caption`.
     void startWith(const std::string& script, const std::string& caption) {
         const std::string place = home.path + "/bricks.vntl";
-        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
         program = std::make_unique<Child>(
             std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics", "-Script", script},
             testing_support::studioProgramEnvironment(home.path), home.path + "/out.txt", home.path + "/err.txt");

@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import unittest.mock
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 LINT = os.path.join(ROOT, "tools", "lint")
@@ -56,6 +57,31 @@ class FunctionLength(unittest.TestCase):
     def test_name_and_line(self):
         text = "int x;\n\nbool Widget::paint(int a) const {\n%s\n}\n" % BODY
         self.assertEqual(lint.long_functions(text, 150), [("paint", 3, 151)])
+
+
+class FileLength(unittest.TestCase):
+    def test_a_long_changed_file_fails_and_a_longish_one_warns(self):
+        # (what, lines, passes, what is said)
+        cases = [
+            ("at the warning's edge", 1000, True, ""),
+            ("past the warning", 1001, True, "warning: 1001 lines long"),
+            ("at the limit", 1500, True, "warning: 1500 lines long"),
+            ("past the limit", 1501, False, "1501 lines long; at most 1500"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            old_root = lint.root
+            lint.root = folder
+            try:
+                for what, lines, passes, said in cases:
+                    with self.subTest(what):
+                        with open(os.path.join(folder, "a.cpp"), "w") as f:
+                            f.write("int x;\n" * lines)
+                        with unittest.mock.patch("builtins.print") as printed:
+                            self.assertEqual(lint.check_file_lengths(["a.cpp"]), passes)
+                        text = " ".join(str(c.args[0]) for c in printed.call_args_list)
+                        self.assertIn(said, text) if said else self.assertEqual(text, "")
+            finally:
+                lint.root = old_root
 
 
 class CompileCommands(unittest.TestCase):

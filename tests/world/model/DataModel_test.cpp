@@ -479,6 +479,54 @@ TEST(DataModelInput, EventsRepaintWhileNotRunningAndEscapePauses) {
     game.workspace()->Notifier<Workspace, DrawChanged>::removeListener(&draws);
 }
 
+// Escape on a paused game sets it running again only where the window says
+// it offers no Run button, and never in a client (the server runs its
+// game); while such a game is paused, the overlay says so.
+TEST(DataModelInput, EscapeResumesAPausedGameOnlyWhereNoRunButtonIs) {
+    const struct {
+        const char* name;
+        bool asked;        // a window answers
+        bool noRunButton;  // its answer
+        bool client;
+        RunState afterTwo;  // the state after Escape twice from Running
+    } rows[] = {
+        {"a window with a Run button", false, false, false, RS_PAUSED},
+        {"a window that has one now", true, false, false, RS_PAUSED},
+        {"a window without one", true, true, false, RS_RUNNING},
+        {"a client's window without one", true, true, true, RS_PAUSED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenDataModel game;
+        std::shared_ptr<Instance> client;
+        if (row.client) {
+            client = make<TestNetworkClient>();
+            client->setParent(game.get());
+        }
+        if (row.asked)
+            game->setResumedByEscape([&row] { return row.noRunButton; });
+        UserInputEvent escape;
+        escape.type = UserInputEvent::KEY_DOWN;
+        escape.key = UserInputEvent::KEY_ESCAPE;
+        RunService* run = game->getRunService();
+        run->setRunState(RS_RUNNING);
+        game->processUserInput(escape);
+        EXPECT_EQ(RS_PAUSED, run->getRunState());
+        const auto saysPaused = [&] {
+            NoGraphics graphics;
+            RecordingAdorn adorn;
+            game->renderPass2d(&adorn, &graphics);
+            const std::vector<std::string>& t = adorn.texts;
+            return std::find(t.begin(), t.end(), "Paused: press Escape to play on") != t.end();
+        };
+        EXPECT_EQ(row.afterTwo == RS_RUNNING, saysPaused());
+        game->processUserInput(escape);
+        EXPECT_EQ(row.afterTwo, run->getRunState());
+        EXPECT_FALSE(row.afterTwo == RS_RUNNING && saysPaused());
+        game->setResumedByEscape(nullptr);
+    }
+}
+
 TEST(DataModelInput, CameraKeysRunEnabledVerbs) {
     OpenDataModel game;
     RecordingVerb zoomIn(game.get(), "CameraZoomIn");

@@ -1,4 +1,5 @@
 #include "world/TestServices.h"
+#include "world/RecordingAdorn.h"
 #include "world/WorldTestSupport.h"
 
 #include "core/reflection/PropertyDescriptor.h"
@@ -82,40 +83,55 @@ TEST(PVInstance, WithoutAControllerServiceTheNullControllerAnswers) {
     EXPECT_EQ(NullController::shared(), part->getPrimitive()->getController());
 }
 
-TEST(PVInstance, ReflectedMembersBehave) {
+const Reflection::PropertyDescriptor* partProperty(const char* name) {
+    return *PartInstance::classDescriptor().properties.findDescriptor(name);
+}
+
+struct ChangeCounter : Listener<Instance, PropertyChanged> {
+    int count = 0;
+    void onEvent(Instance*, const PropertyChanged&) override { ++count; }
+};
+
+TEST(PVInstance, TheReflectedCoordinateFrameCannotBeRead) {
     auto part = make<PartInstance>();
-    const auto& properties = PartInstance::classDescriptor().properties;
-    const Reflection::PropertyDescriptor* frame = *properties.findDescriptor("CoordinateFrame");
-    const Reflection::PropertyDescriptor* controller = *properties.findDescriptor("Controller");
     Reflection::Value value;
     try {
-        frame->getValue(part.get(), value);
+        partProperty("CoordinateFrame")->getValue(part.get(), value);
         FAIL() << "CoordinateFrame was readable";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ("can't get value", e.what());
     }
-    // The first stored frame wins.
+}
+
+TEST(PVInstance, TheFirstStoredCoordinateFrameWins) {
+    auto part = make<PartInstance>();
+    const Reflection::PropertyDescriptor* frame = partProperty("CoordinateFrame");
     const V3D::CoordinateFrame a(V3D::Matrix3::identity(), V3D::Vector3(1, 2, 3));
     const V3D::CoordinateFrame b(V3D::Matrix3::identity(), V3D::Vector3(4, 5, 6));
     frame->setValue(part.get(), Reflection::Value(a));
     frame->setValue(part.get(), Reflection::Value(b));
     ASSERT_NE(nullptr, part->getStoredFrame());
     EXPECT_EQ(a, *part->getStoredFrame());
+}
 
-    int changes = 0;
-    struct Counter : Listener<Instance, PropertyChanged> {
-        int* count;
-        void onEvent(Instance*, const PropertyChanged&) override { ++*count; }
-    } counter;
-    counter.count = &changes;
+TEST(PVInstance, TheControllerSettersInCodeRaiseNoChange) {
+    auto part = make<PartInstance>();
+    ChangeCounter counter;
     part->addListener(&counter);
     part->setControllerType(Controller::None);
     part->setControllerFlagShown(true);
-    EXPECT_EQ(0, changes);
-    EXPECT_TRUE(
-        static_cast<const Reflection::EnumPropertyDescriptor*>(controller)->setEnumValueByName(part.get(), "Flee"));
+    EXPECT_EQ(0, counter.count);
+    part->removeListener(&counter);
+}
+
+TEST(PVInstance, TheControllerSetByNameChangesTheTypeAndRaisesOneChange) {
+    auto part = make<PartInstance>();
+    ChangeCounter counter;
+    part->addListener(&counter);
+    const auto* controller = static_cast<const Reflection::EnumPropertyDescriptor*>(partProperty("Controller"));
+    EXPECT_TRUE(controller->setEnumValueByName(part.get(), "Flee"));
     EXPECT_EQ(Controller::Flee, part->getControllerType());
-    EXPECT_EQ(1, changes);
+    EXPECT_EQ(1, counter.count);
     part->removeListener(&counter);
 }
 
@@ -135,22 +151,38 @@ TEST(PVInstance, TopPositionedQueries) {
     EXPECT_TRUE(loose->isTopLevel());
 }
 
-TEST(ControllerColor, FollowsTheEnumTable) {
+// The disc on a motor face is drawn in the colour of what drives the part.
+V3D::Color4 motorDiscColour(PartInstance* part) {
+    RecordingAdorn adorn;
+    part->render3dAdorn(&adorn);
+    for (const auto& cylinder : adorn.cylinders)
+        if (cylinder.radius == 0.4f)
+            return cylinder.color;
+    ADD_FAILURE() << "no motor disc was drawn";
+    return V3D::Color4::clear();
+}
+
+TEST(ControllerColor, AMotorFaceShowsTheColourOfWhatDrivesIt) {
     const struct {
         Controller::ControllerType type;
         V3D::Color3 color;
     } rows[] = {
-        {Controller::KeyboardRight, V3D::Color3(0, 0, 1)},
-        {Controller::KeyboardLeft, V3D::Color3(1, 0, 0)},
-        {Controller::Chase, V3D::Color3(1, 1, 0)},
-        {Controller::Flee, V3D::Color3(0, 0, 0)},
-        {Controller::Player, V3D::Color3(0.7f, 0, 1)},
+        {Controller::KeyboardRight, V3D::Color3(0, 0, 1)}, {Controller::KeyboardLeft, V3D::Color3(1, 0, 0)},
+        {Controller::Chase, V3D::Color3(1, 1, 0)},         {Controller::Flee, V3D::Color3(0, 0, 0)},
         {Controller::None, V3D::Color3(0.7f, 0.7f, 0.7f)},
-        {Controller::Joypad1, V3D::Color3(0.7f, 0.7f, 0.7f)},
-        {Controller::Joypad2, V3D::Color3(0.7f, 0.7f, 0.7f)},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(row.color, controllerTypeColor(row.type)) << row.type;
+    for (const auto& row : rows) {
+        OpenDataModel game;
+        auto part = controllablePart(game.workspace());
+        part->setControllerType(row.type);
+        EXPECT_EQ(V3D::Color4(row.color.r, row.color.g, row.color.b, 1.0f), motorDiscColour(part.get())) << row.type;
+    }
+}
+
+TEST(ControllerColor, AMotorWithoutAControllerServiceIsGrey) {
+    auto part = controllablePart(nullptr);
+    part->setControllerType(Controller::KeyboardLeft);
+    EXPECT_EQ(V3D::Color4(0.7f, 0.7f, 0.7f, 1.0f), motorDiscColour(part.get()));
 }
 
 }  // namespace

@@ -672,3 +672,40 @@ TEST(PartInstance, HostileSizesFramesAndVelocitiesAreReplacedOrRefusedWithAWarni
     EXPECT_TRUE(part->getCoordinateFrame().translation.isFinite());
     EXPECT_LT(part->getCoordinateFrame().translation.y, 20.0f);
 }
+
+// A running world holds new loose parts back while its awake bound is
+// reached; an anchored part never waits: one made then enters at once, and
+// a waiting part enters once anchored (a part dropped onto a new anchored
+// platform lands on it). A part made loose by breaking its joints waits.
+TEST(PartInstance, AnAnchoredPartNeverWaitsToEnterTheWorld) {
+    test::OpenDataModel game;
+    World* world = game.workspace()->getWorld();
+    world->setAwakeForEntry(3);
+    world->setAwakeBound(true);
+    std::vector<std::shared_ptr<PartInstance>> parts;
+    for (int i = 0; i < 6; ++i) {
+        parts.push_back(Instance::createInstance<PartInstance>());
+        parts.back()->setPosition(V3D::Vector3(0, 20.6f + 1.2f * float(i), 25));
+        parts.back()->setParent(game.workspace());
+    }
+    ASSERT_EQ(world->getNumWaiting(), 3);
+    auto platform = Instance::createInstance<PartInstance>();
+    platform->setPosition(V3D::Vector3(0, 20, 0));
+    platform->setAnchored(true);
+    platform->setParent(game.workspace());
+    EXPECT_EQ(platform->getPrimitive()->getWorld(), world);
+    parts.back()->setAnchored(true);
+    EXPECT_EQ(parts.back()->getPrimitive()->getWorld(), world);
+    EXPECT_EQ(world->getNumWaiting(), 2);
+
+    // A part that breaking its joints leaves loose waits as a new one does.
+    auto held = Instance::createInstance<PartInstance>();
+    held->setPosition(V3D::Vector3(0, 21.2f, 0));
+    held->setParent(game.workspace());
+    held->enterWorldNow();
+    held->makeJoints();
+    ASSERT_GT(held->getPrimitive()->getNumJoints(), 1) << "joined to the platform";
+    held->breakJoints();
+    EXPECT_EQ(held->getPrimitive()->getWorld(), nullptr);
+    EXPECT_TRUE(world->isWaiting(held->getPrimitive()));
+}

@@ -558,8 +558,12 @@ win::BOOL CSTKToolBar::CreateBarWindow(win::CWnd* parent, win::BOOL floating) {
     }
     auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_STYLE));
     // The site owns the bar docked or floating: commands go to it, not to
-    // the dock bar that is the docked bar's parent.
-    SetOwner(parent);
+    // the dock bar that is the docked bar's parent (a bar docked by a
+    // loaded layout would otherwise ask the dock bar for its commands'
+    // states and find no handler for any of them).
+    CSTKCommandBars* bars = GetCommandBars();
+    win::CWnd* site = bars ? bars->GetSite() : nullptr;
+    SetOwner(!floating && site && site->GetSafeHwnd() ? site : parent);
     if (floating) {
         style = (style & ~win::WS_CHILD) | win::WS_POPUP | win::MFS_SYNCACTIVE;
         win::SetWindowLongPtr(m_hWnd, win::GWL_STYLE, static_cast<win::LONG_PTR>(style));

@@ -31,10 +31,6 @@ constexpr int kNxpPropEdgeHighlight = 3805;
 constexpr int kNxpPropEdgeShadow = 3806;
 constexpr int kNxpSysFlatMenus = 1001;
 
-int nxpPosition(const CSTKControl* control) {
-    return control && control->GetParent() ? control->GetParent()->GetPosition() : stkBarTop;
-}
-
 }  // namespace
 
 CSTKNativeXPTheme::CSTKNativeXPTheme() {

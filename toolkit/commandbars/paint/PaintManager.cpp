@@ -34,8 +34,10 @@ constexpr int kColorCount = 63;
 CSTKPaintManager* g_global = nullptr;
 
 void copyFace(win::LOGFONT& font, const char* face) {
-    std::strncpy(font.lfFaceName, face, sizeof font.lfFaceName - 1);
-    font.lfFaceName[sizeof font.lfFaceName - 1] = 0;
+    // A longer face name is cut to what the field holds.
+    const std::size_t length = std::min(std::strlen(face), sizeof font.lfFaceName - 1);
+    std::memcpy(font.lfFaceName, face, length);
+    font.lfFaceName[length] = 0;
 }
 
 }  // namespace

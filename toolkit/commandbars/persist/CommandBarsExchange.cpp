@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/persist/LayoutLoadState.h"
 #include "toolkit/commandbars/persist/OptionsExchange.h"
 #include "toolkit/common/persist/PropExchange.h"
+#include "toolkit/common/persist/PropExchangeXMLNode.h"
 #include "toolkit/common/resources/ResourceManager.h"
 
 #include <cstdio>
@@ -116,8 +117,11 @@ BOOL loadCommandBars(CSTKPropExchange* px, std::vector<CSTKCommandBar*>& list,
     while (position) {
         CSTKPropExchangeSection item(items->GetNext(position));
         win::CObject* object = nullptr;
-        if (!item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKCommandBar)))
-            return FALSE;
+        if (!item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKCommandBar))) {
+            if (!STKSkipUnknownKind(item.get(), "bar"))
+                return FALSE;
+            continue;
+        }
         auto* bar = static_cast<CSTKCommandBar*>(object);
         list.push_back(bar);
         if (!STKExchangeBar(item.get(), bar, options, &state))
@@ -273,6 +277,21 @@ void restoreCommandBarList(CSTKCommandBars* commandBars, const std::vector<CSTKC
 }  // namespace
 
 void STKSetLayoutLogHandler(STKLayoutLogHandler handler) { g_logHandler = handler; }
+
+void STKLogLayoutLine(const std::string& line) { logLine(line); }
+
+BOOL STKSkipUnknownKind(CSTKPropExchange* item, const char* what) {
+    // An archive cannot step over a record it cannot read.
+    if (!dynamic_cast<CSTKPropExchangeXMLNode*>(item))
+        return FALSE;
+    win::CString kind;
+    PX_String(item, "Class", kind, "");
+    // A class this program has, of the wrong kind, is a damaged record.
+    if (kind.IsEmpty() || kind.GetLength() > 64 || win::CRuntimeClass::FromName(kind))
+        return FALSE;
+    logLine(std::string("layout: a ") + what + " of the unknown kind '" + kind.GetString() + "' was left out");
+    return TRUE;
+}
 
 void STKGenerateCommandBarList(CSTKCommandBars* commandBars, std::vector<CSTKCommandBar*>& list,
                                const STK_COMMANDBARS_EXCHANGE_OPTIONS& options) {

@@ -14,6 +14,7 @@
 #include "toolkit/commandbars/persist/DockStateExchange.h"
 #include "toolkit/commandbars/persist/OptionsExchange.h"
 
+#include <string>
 #include <vector>
 
 namespace VNT {
@@ -72,8 +73,16 @@ void STKReleaseCommandBarList(std::vector<CSTKCommandBar*>& list);
 // Otherwise the bar takes the saved settings and controls.
 void STKMergeToolBar(CSTKToolBar* existing, CSTKToolBar* loaded, win::BOOL silent);
 
-// Where the lines of silent merges go (null: standard error).
+// Where the lines of silent merges and of what a load left out go (null:
+// standard error).
 using STKLayoutLogHandler = void (*)(const char* line);
 void STKSetLayoutLogHandler(STKLayoutLogHandler handler);
+void STKLogLayoutLine(const std::string& line);
+
+// A saved control or bar of a class this program does not have (a layout
+// from another build): in the layout file's XML, where the record can be
+// stepped over, the layout log names it and TRUE says to go on without
+// it; FALSE for an archive or a record without a class name.
+win::BOOL STKSkipUnknownKind(CSTKPropExchange* item, const char* what);
 
 }  // namespace VNT

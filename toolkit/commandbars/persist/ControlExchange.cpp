@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/persist/ControlExchange.h"
 
+#include "platform/mfc/base/CException.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
@@ -10,7 +11,12 @@
 #include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/persist/CommandBarsExchange.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/common/images/ImageManagerIconSet.h"
 #include "toolkit/common/persist/PropExchange.h"
+#include "toolkit/common/persist/PropExchangeXMLNode.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -103,6 +109,45 @@ BOOL exchangeTemplateMap(CSTKPropExchange* px, const char* name, std::map<win::U
     }
     std::free(buffer);
     return ok;
+}
+
+// A custom icon travels with its control: the image manager's icons of
+// that id in the section "CustomIcon". Only ids the manager hands out for
+// user-made icons are read into it; any other id's icons are read and let
+// go, so a file never replaces a command's own icons. A custom icon whose
+// image is damaged or missing is left out (the control shows its
+// command's icon) and the layout log says so; an archive, which cannot
+// step over a damaged record, fails.
+void exchangeCustomIcon(CSTKPropExchange* px, int& id) {
+    CSTKPropExchangeSection section(px->GetSection("CustomIcon"));
+    CSTKImageManager& images = CSTKImageManager::Instance();
+    const auto icon = static_cast<win::UINT>(id);
+    if (!px->IsLoading()) {
+        images.DoPropExchange(icon, section.get());
+        return;
+    }
+    const bool own = icon > CSTKImageManager::kCustomIdBase;
+    CSTKImageManager scratch;
+    CSTKImageManager& into = own ? images : scratch;
+    try {
+        into.DoPropExchange(icon, section.get());
+    } catch (win::CException* e) {
+        if (!dynamic_cast<CSTKPropExchangeXMLNode*>(px))
+            throw;
+        e->Delete();
+    }
+    if (!own)
+        return;
+    bool drawable = false;
+    if (const CSTKImageManagerIconSet* set = images.GetIconSet(icon))
+        for (const auto& entry : set->GetIcons())
+            drawable = drawable || !entry.second->GetIcon().IsEmpty();
+    if (drawable)
+        return;
+    images.RemoveIcon(icon);
+    STKLogLayoutLine("layout: the image of custom icon " + std::to_string(id) +
+                     " could not be read; its button shows its command's icon");
+    id = 0;
 }
 
 // The combo box's keys and its list's items. Stored lists are bounded:
@@ -362,6 +407,8 @@ BOOL STKExchangeControl(CSTKPropExchange* px, CSTKControl* control, STKLayoutLoa
     PX_String(px, "CustomCaption", customCaption, "");
     if (schema > 1)
         PX_String(px, "Category", category, "");
+    if (customIconId > 0)
+        exchangeCustomIcon(px, customIconId);
     if (schema > 3) {
         if (!exchangeTemplateMap(px, "DocTemplatesExcluded", control->*ControlFields::excluded()) ||
             !exchangeTemplateMap(px, "DocTemplatesAssigned", control->*ControlFields::assigned()))
@@ -461,8 +508,11 @@ BOOL STKExchangeControls(CSTKPropExchange* px, CSTKControls* controls, const STK
             if (!state || --state->controlBudget < 0)
                 return FALSE;
             win::CObject* object = nullptr;
-            if (!item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKControl)))
-                return FALSE;
+            if (!item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKControl))) {
+                if (!STKSkipUnknownKind(item.get(), "control"))
+                    return FALSE;
+                continue;
+            }
             auto* control = static_cast<CSTKControl*>(object);
             controls->InsertAt(control, -1);
             if (!STKExchangeControl(item.get(), control, state))

@@ -6,6 +6,7 @@
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/DialogBar.h"
+#include "toolkit/commandbars/persist/CommandBarsExchange.h"
 #include "toolkit/commandbars/persist/LayoutLoadState.h"
 #include "toolkit/common/persist/PropExchange.h"
 
@@ -25,6 +26,9 @@ constexpr int kMaxClientSize = 32767;
 constexpr int kMaxScreenSize = 65535;
 // The most entries a dock bar can hold: every bar with a row break.
 constexpr int kMaxDockBarEntries = 2 * kMaxStoredBars + 2;
+// How far a floating bar brought onto the screen stays from its right
+// and bottom edges: its title and gripper show.
+constexpr int kOnScreenMargin = 64;
 
 // The virtual screen: every monitor's area.
 win::RECT virtualScreen() {
@@ -56,6 +60,28 @@ CSTKToolBar* toolBarOf(CSTKCommandBars* commandBars, int id) {
     return id == 0 ? nullptr : dynamic_cast<CSTKToolBar*>(commandBars->GetToolBar(id));
 }
 
+// A layout saved on a larger screen (or another monitor set) places bars
+// where this screen has no pixels: a floating bar comes onto the screen
+// at its nearest corner, as far in as its title needs, and the layout log
+// says so; remembered places off the screen are forgotten, and the next
+// layout places those bars again.
+void fitToScreen(STKBarInfo& info, const win::RECT& screen) {
+    if (info.floating && !pointOnScreen(info.pointPos, screen)) {
+        const int right = std::max(screen.left, screen.right - kOnScreenMargin);
+        const int bottom = std::max(screen.top, screen.bottom - kOnScreenMargin);
+        info.pointPos = win::POINT{std::clamp(info.pointPos.x, screen.left, right),
+                                   std::clamp(info.pointPos.y, screen.top, bottom)};
+        STKLogLayoutLine("layout: the floating tool bar " + std::to_string(info.barId) +
+                         " lay outside this screen and is placed on it");
+    }
+    if (!info.floating && !pointInDockBar(info.pointPos, screen))
+        info.pointPos = win::POINT{0, 0};
+    if (!rectInDockBar(info.mruDockRect, screen))
+        info.mruDockRect = win::RECT{0, 0, 0, 0};
+    if (!pointOnScreen(info.mruFloatPos, screen))
+        info.mruFloatPos = win::POINT{0, 0};
+}
+
 BOOL exchangeBarInfo(CSTKPropExchange* px, STKBarInfo& info, int version) {
     const BOOL loading = px->IsLoading();
     win::SIZE point{info.pointPos.x, info.pointPos.y};
@@ -79,12 +105,8 @@ BOOL exchangeBarInfo(CSTKPropExchange* px, STKBarInfo& info, int version) {
         return TRUE;
     info.pointPos = win::POINT{point.cx, point.cy};
     info.mruFloatPos = win::POINT{floatPos.cx, floatPos.cy};
-    const win::RECT screen = virtualScreen();
-    const bool floatPosFresh = info.mruFloatPos.x == 0 && info.mruFloatPos.y == 0;
+    fitToScreen(info, virtualScreen());
     return STKInRange(info.mruWidth, 0, 32767) && STKInRange(info.mruDockPosition, stkBarTop, stkBarRight) &&
-                   (info.floating ? pointOnScreen(info.pointPos, screen) : pointInDockBar(info.pointPos, screen)) &&
-                   rectInDockBar(info.mruDockRect, screen) &&
-                   (floatPosFresh || pointOnScreen(info.mruFloatPos, screen)) &&
                    STKSizeInRange(info.dockingClientSize, kMaxClientSize) &&
                    STKSizeInRange(info.floatingClientSize, kMaxClientSize)
                ? TRUE

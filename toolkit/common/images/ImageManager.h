@@ -64,6 +64,8 @@ public:
     // Whether icons drawn on this DC are mirrored.
     win::BOOL IsMirrored(win::HDC dc) const;
     win::UINT GetNextCustomID() const { return m_nCustomID; }
+    // Ids above this one are those handed out for user-made icons.
+    static constexpr win::UINT kCustomIdBase = 0x10AAA;
 
     // Persistence: every icon set, one command's icons, the binary form.
     void DoPropExchange(CSTKPropExchange* px);
@@ -90,7 +92,7 @@ private:
     win::COLORREF m_clrMask = 0xFFFFFFFF;
     std::map<win::UINT, CSTKImageManagerIconSet*> m_mapImages;
     std::map<win::DWORD, CSTKImageManagerResource*> m_mapResources;
-    win::UINT m_nCustomID = 0x10AAA;
+    win::UINT m_nCustomID = kCustomIdBase;
     int m_nRTLMode = 2;
 };
 

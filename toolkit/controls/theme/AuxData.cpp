@@ -25,7 +25,7 @@ const int CSTAuxData::kColorIndexes[kColorCount] = {
     30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
 };
 
-STAuxFontRecord::STAuxFontRecord() : lf(), dwReserved(0) { std::memset(&lf, 0, sizeof lf); }
+STAuxFontRecord::STAuxFontRecord() : lf(), dwReserved(0) {}  // every LOGFONT field starts at zero
 
 STAuxFontRecord::STAuxFontRecord(const win::LOGFONT& font) : lf(font), dwReserved(0) {}
 

@@ -83,6 +83,12 @@ public:
     void DeletePane() override { InternalRelease(); }
 };
 
+// Moves the keyboard focus on (or back) along the frame's panes: its active
+// view, then each tab group that shows a pane, in window order, round to
+// the start; from elsewhere the first step goes to the start (or the end).
+// FALSE when the cycle holds fewer than two places.
+win::BOOL STKFocusNextPane(win::HWND root, win::BOOL back);
+
 // A tab group: its panes as tabs of a strip at the bottom (none for a single
 // pane unless the painter draws single tabs, none in a sliding window), the
 // selected one in the client area, a caption with its buttons above. Its

@@ -93,7 +93,7 @@ const TimeSpec kSpecs[] = {
     {"%X", [](const std::tm& tm, locale_t loc) { return localeText("%X", tm, loc); }},
     {"%j",
      [](const std::tm& tm, locale_t) {
-         char b[8];
+         char b[16];  // room for any int a caller's tm may hold
          std::snprintf(b, sizeof b, "%03d", tm.tm_yday + 1);
          return std::string(b);
      }},

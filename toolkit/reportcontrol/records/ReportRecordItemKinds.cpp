@@ -267,7 +267,8 @@ void CSTKReportRecordItemVariant::DoPropExchange(CSTKPropExchange* px) {
 void CSTKReportRecordItemVariant::OnEditChanged(STK_REPORTRECORDITEM_ARGS* args, const char* text) {
     win::COleVariant typed(text ? text : "");
     win::COleVariant changed;
-    const win::VARTYPE target = m_oleValue.vt == win::VT_EMPTY ? win::VT_BSTR : m_oleValue.vt;
+    const win::VARTYPE target =
+        m_oleValue.vt == win::VT_EMPTY ? static_cast<win::VARTYPE>(win::VT_BSTR) : m_oleValue.vt;
     if (win::VariantChangeTypeEx(&changed, &typed, win::LOCALE_USER_DEFAULT, 0, target) < 0)
         return;
     if (OnValueChanging(args, changed))

@@ -1,8 +1,11 @@
 // Stopping the channel on the session bus is over when it returns: its name
 // is free on the bus, and it has started no thread that would still be
 // winding down afterwards (a program stops it just before it ends). A
-// message the bus carries but GLib cannot decode leaves the channel up.
+// message the bus carries but GLib cannot decode (built by GLib, or written
+// by hand past what GLib builds) leaves the channel up.
 #include "platform/diagnostics/DiagnosticsChannel.h"
+
+#include "support/RawBusClient.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,14 @@ TEST(DiagnosticsChannel, AMessageItCannotDecodeLeavesItUp) {
     g_variant_unref(id);
     g_dbus_connection_close_sync(hostile, nullptr, nullptr);
     g_object_unref(hostile);
+    // An a(qv) nested 22 deep, written by hand: the bus daemon carries it,
+    // GLib cannot read it, and the channel drops it unanswered.
+    using testing_support::RawBusClient;
+    RawBusClient raw;
+    ASSERT_TRUE(raw.connected());
+    EXPECT_EQ(raw.call("org.vantor.Diagnostics", "/org/vantor/Diagnostics", "org.vantor.Diagnostics", "Windows",
+                       "sa(qv)", RawBusClient::nestedArguments("t", 21), 2000),
+              RawBusClient::Answer::Nothing);
     GDBusConnection* next = newConnection();
     EXPECT_NE(introspect(next).find("org.vantor.Diagnostics"), std::string::npos);
     g_dbus_connection_close_sync(next, nullptr, nullptr);

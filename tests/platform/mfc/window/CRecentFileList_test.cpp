@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,41 @@ TEST(CRecentFileList, TheNewestComesFirstAndTheListSurvivesARestart) {
     app.LoadStdProfileSettings(3);
     ASSERT_NE(app.m_pRecentFileList, nullptr);
     EXPECT_EQ(names(*app.m_pRecentFileList), (std::vector<std::string>{"/d.vntl", "/c.vntl", ""}));
-    // The application writes the list back when it exits.
+    // A change is in the profile at once, with no clean exit: a program
+    // that crashes next keeps it.
     app.AddToRecentFileList("/e.vntl");
-    app.ExitInstance();
     EXPECT_STREQ(app.GetProfileString("Recent File List", "File1").GetString(), "/e.vntl");
     EXPECT_STREQ(app.GetProfileString("Recent File List", "File3").GetString(), "/c.vntl");
+    app.m_pRecentFileList->Remove(0);
+    EXPECT_STREQ(app.GetProfileString("Recent File List", "File1").GetString(), "/d.vntl");
+}
+
+// A place opened by a relative path is listed by its absolute path, so that
+// the list opens it again from another folder; "." and ".." steps go.
+TEST(CRecentFileList, PathsAreListedAbsolute) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path);
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        const char* given;
+        std::string listed;
+    };
+    const Case cases[] = {
+        {"SamplePos.vntl", here + "/SamplePos.vntl"},
+        {"./places/../Sample.vntl", here + "/Sample.vntl"},
+        {"/tmp/./x/../y.vntl", "/tmp/y.vntl"},
+    };
+    for (const Case& c : cases) {
+        CRecentFileList list(0, "Recent File List", "File%d", 2);
+        list.Add(c.given);
+        EXPECT_EQ(std::string(list[0].GetString()), c.listed) << c.given;
+    }
+    // The same place by another spelling moves its entry.
+    CRecentFileList list(0, "Recent File List", "File%d", 3);
+    list.Add((here + "/SamplePos.vntl").c_str());
+    list.Add("/b.vntl");
+    list.Add("SamplePos.vntl");
+    EXPECT_EQ(names(list), (std::vector<std::string>{here + "/SamplePos.vntl", "/b.vntl", ""}));
+    std::filesystem::current_path(before);
 }

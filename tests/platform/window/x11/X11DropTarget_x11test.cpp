@@ -4,6 +4,7 @@
 
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/window/DropFiles.h"
+#include "platform/window/UriList.h"
 #include "platform/window/WindowConstants.h"
 #include "support/XdndSource.h"
 
@@ -18,6 +19,7 @@ using xt::X11Screen;
 // What the drop target's window received.
 std::vector<std::string> g_dropped;
 win::POINT g_droppedAt{};
+std::size_t g_named = 0;  // the names dropped, those the handle could not carry too
 
 win::LRESULT dropProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
     if (m != win::WM_DROPFILES)
@@ -30,6 +32,7 @@ win::LRESULT dropProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
         g_dropped.push_back(name);
     }
     win::DragQueryPoint(drop, &g_droppedAt);
+    win::droppedFiles(drop, &g_named);
     win::DragFinish(drop);
     return 0;
 }
@@ -44,6 +47,7 @@ protected:
         wc.lpszClassName = "X11DropTarget";
         win::RegisterClassEx(&wc);
         g_dropped.clear();
+        g_named = 0;
         frame = make(0, "X11DropTarget", "Drop here", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 40, 40, 300, 200);
         pane = make(0, "X11DropTarget", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 100, 100, frame);
         ASSERT_TRUE(settleUntil([&] { return viewable(win::x11SurfaceWindow(frame)); }));
@@ -85,6 +89,20 @@ TEST_F(X11Drop, AUriListOverAWindowThatAcceptsFilesArrivesAsDroppedFiles) {
     EXPECT_EQ(g_droppedAt.y, expected.y);
 }
 
+// A drop of more names than a handle carries delivers the first of them and
+// says how many there were.
+TEST_F(X11Drop, ADropOfManyNamesSaysHowManyThereWere) {
+    win::DragAcceptFiles(frame, win::TRUE);
+    std::string list;
+    for (int i = 0; i < 10000; ++i)
+        list += "file:///f" + std::to_string(i) + "\r\n";
+    const auto source = dragOnto(pane, win::POINT{20, 30}, list);
+    EXPECT_TRUE(source->taken());
+    ASSERT_EQ(g_dropped.size(), win::kMaxDroppedFiles);
+    EXPECT_EQ(g_dropped.back(), "/f" + std::to_string(win::kMaxDroppedFiles - 1));
+    EXPECT_EQ(g_named, 10000u);
+}
+
 TEST_F(X11Drop, WhatCannotBeTakenIsRefusedAndDeliversNothing) {
     const struct {
         const char* what;
@@ -99,6 +117,7 @@ TEST_F(X11Drop, WhatCannotBeTakenIsRefusedAndDeliversNothing) {
     };
     for (const auto& c : cases) {
         g_dropped.clear();
+        g_named = 0;
         win::DragAcceptFiles(frame, c.accepts ? win::TRUE : win::FALSE);
         const auto source = dragOnto(pane, win::POINT{20, 30}, c.list, c.offered);
         EXPECT_EQ(source->step(), XdndSource::State::Finished) << c.what;

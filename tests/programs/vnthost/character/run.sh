@@ -1,7 +1,8 @@
 #!/bin/sh
 # Serves the sample place and joins it with a client that asks for its
-# character: the server loads it for the client's player and places it at
-# (0, 20, 25); the character replicates back to the client.
+# character: the server loads it for the client's player and places it on
+# the place's spawn location (x 0, z 12); the character replicates back to
+# the client.
 . "$(dirname "$0")/../serving.sh"
 host="$1"
 place="$2"
@@ -35,9 +36,9 @@ grep -qxF "Player1 true" "$dir/client" && echo "ok: Player1 true" || { echo "MIS
 head=$(sed -n 's/^head \([^ ]*\) \([^ ]*\)$/\1 \2/p' "$dir/client")
 echo "head at ($head)"
 if [ -z "$head" ] || ! echo "$head" | awk '{
-        dx = $1; dz = $2 - 25; if (dx < 0) dx = -dx; if (dz < 0) dz = -dz;
+        dx = $1; dz = $2 - 12; if (dx < 0) dx = -dx; if (dz < 0) dz = -dz;
         if (dx > 1 || dz > 1) exit 1 }'; then
-    echo "head not within 1 stud of x 0, z 25"; fail=1
+    echo "head not within 1 stud of x 0, z 12"; fail=1
 fi
 rm -rf "$dir"
 exit $fail

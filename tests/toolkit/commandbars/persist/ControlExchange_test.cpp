@@ -7,12 +7,18 @@
 #include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/commandbars/persist/CommandBarsExchange.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/common/images/ImageTestSupport.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace win;
 using namespace VNT;
@@ -243,4 +249,98 @@ TEST(ControlExchange, GallerySettingsComeBackAndAMissingBordersKeyMeansBorders) 
     EXPECT_EQ(loaded->GetResizable(), 1);
     // Saved without borders, the key is written; a new gallery has none.
     EXPECT_FALSE(static_cast<CSTKControlGallery*>(back.GetAt(1))->GetShowBorders());
+}
+
+namespace {
+
+std::vector<std::string> g_layoutLines;
+void keepLayoutLine(const char* line) { g_layoutLines.emplace_back(line); }
+
+// The first pixel of the command's icon of width 16 in the image
+// manager (premultiplied BGRA); 0 without one.
+std::uint32_t customPixel(int id) {
+    CSTKImageManagerIcon* icon = CSTKImageManager::Instance().GetImage(static_cast<UINT>(id), 16);
+    if (!icon || icon->GetWidth() != 16)
+        return 0;
+    CSTKImageManagerIconImage copy;
+    copy.CopyFrom(icon->GetIcon());
+    copy.PreMultiply();
+    return copy.GetBitmap() ? image_test::firstPixel(copy.GetBitmap()) : 0;
+}
+
+}  // namespace
+
+// A pasted button image travels with its control: the layout holds its
+// pixels under "CustomIcon", and a fresh start (the image manager without
+// the icon) shows it again. A file cannot replace a command's own icons
+// through a custom icon id, and a damaged image is left out with a line
+// in the layout log while the rest of the control comes back.
+TEST(ControlExchange, ACustomIconsImageTravelsWithItsControl) {
+    registerToolkitCommandBars();
+    CSTKImageManager& images = CSTKImageManager::Instance();
+    CSTKImageManagerIconImage picture;
+    picture.SetBitmap(image_test::solidBitmap(16, 16, 0, 0, 200, 255));
+    const int id = static_cast<int>(images.AddCustomIcon(picture));
+    ASSERT_GT(static_cast<UINT>(id), CSTKImageManager::kCustomIdBase);
+    const std::uint32_t red = customPixel(id);
+    ASSERT_NE(red, 0u);
+    CSTKControls list;
+    list.Add(stkControlButton, 57601)->SetCustomIcon(id);
+    const STKXmlDocumentPtr document = written(&list);
+    images.RemoveIcon(static_cast<UINT>(id));  // as after a restart
+    ASSERT_EQ(customPixel(id), 0u);
+
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> change;
+        int customIcon;       // the id the control comes back with
+        std::uint32_t pixel;  // of icon `id` after the load
+        std::size_t logLines;
+    };
+    const std::string saved = document->document.saveText();
+    ASSERT_NE(saved.find("<CustomIcon>"), std::string::npos) << saved;
+    const std::string dataKey = "Data=\"";
+    const Case cases[] = {
+        {"as saved", [](std::string&) {}, id, red, 0},
+        {"pixels cut short",
+         [&](std::string& text) {
+             const std::size_t at = text.find(dataKey) + dataKey.size();
+             text.erase(at + 40, text.find('"', at) - at - 40);
+         },
+         0, 0, 1},
+    };
+    STKSetLayoutLogHandler(keepLayoutLine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        images.RemoveIcon(static_cast<UINT>(id));
+        g_layoutLines.clear();
+        std::string text = saved;
+        c.change(text);
+        auto changed = std::make_shared<STKXmlDocumentData>();
+        ASSERT_TRUE(changed->document.loadText(text));
+        CSTKControls loaded;
+        ASSERT_TRUE(read(changed, &loaded));
+        ASSERT_EQ(loaded.GetCount(), 1);
+        EXPECT_EQ(loaded.GetAt(0)->GetCustomIcon(), c.customIcon);
+        EXPECT_EQ(customPixel(id), c.pixel);
+        EXPECT_EQ(g_layoutLines.size(), c.logLines);
+    }
+    STKSetLayoutLogHandler(nullptr);
+
+    // A command's own id named as a custom icon leaves its icons alone.
+    CSTKImageManagerIconImage own;
+    own.SetBitmap(image_test::solidBitmap(16, 16, 0, 200, 0, 255));
+    ASSERT_TRUE(images.SetIcon(own, 57600));
+    const std::uint32_t green = customPixel(57600);
+    std::string foreign = saved;
+    const std::string key = "CustomIconId=\"" + std::to_string(id) + "\"";
+    ASSERT_NE(foreign.find(key), std::string::npos);
+    foreign.replace(foreign.find(key), key.size(), "CustomIconId=\"57600\"");
+    auto hostile = std::make_shared<STKXmlDocumentData>();
+    ASSERT_TRUE(hostile->document.loadText(foreign)) << foreign;
+    CSTKControls loaded;
+    ASSERT_TRUE(read(hostile, &loaded));
+    EXPECT_EQ(customPixel(57600), green);
+    images.RemoveIcon(57600);
+    images.RemoveIcon(static_cast<UINT>(id));
 }

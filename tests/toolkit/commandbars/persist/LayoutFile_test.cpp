@@ -2,6 +2,7 @@
 
 #include "platform/xml/XmlDocument.h"
 #include "support/LayoutFixture.h"
+#include "platform/window/SystemTables.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,30 @@ TEST(LayoutFile, LoadingRestoresEverySideRowPositionAndVisibility) {
         EXPECT_EQ(g.entries(side), savedEntries[std::size_t(side)]) << side;
 }
 
+// A bar a loaded layout docks or floats asks the site for its commands'
+// states, as the bar the program docked does: the site's update handler
+// enables or disables its buttons.
+TEST(LayoutFile, LoadedBarsTakeTheirCommandsStatesFromTheSite) {
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    richLayout(path);
+    Frame g;
+    ASSERT_TRUE(STKLoadLayoutFile(&g.bars, path.c_str()));
+    g.layout();
+    g.site.update = [](int id, CCmdUI* ui) { ui->Enable(id != 200 ? TRUE : FALSE); };
+    for (int id : {11, 12, 13, 40}) {
+        CSTKToolBar* bar = g.bar(id);
+        ASSERT_NE(bar, nullptr) << id;
+        EXPECT_EQ(bar->GetOwnerSite(), &g.site) << id;
+        bar->OnIdleUpdateCmdUI();
+        for (int i = 0; i < bar->GetControlCount(); ++i) {
+            const CSTKControl* control = bar->GetControl(i);
+            EXPECT_EQ(control->GetEnabled(), control->GetID() != 200 ? TRUE : FALSE) << id << " " << control->GetID();
+        }
+    }
+}
+
 TEST(LayoutFile, OlderSchemasLeaveNormalToolBarsWithoutCloseButtons) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
@@ -160,7 +185,6 @@ TEST(LayoutFile, ABadFileLeavesTheProgramsLayoutWhole) {
         const char* from;
         const char* to;
     } cases[] = {
-        {"unknown control class", "Class=\"CSTKControlButton\" Id=\"500\"", "Class=\"NoSuchControl\" Id=\"500\""},
         {"bar of a control class", "Class=\"CSTKPopupBar\"", "Class=\"CSTKControlButton\""},
         {"popup control typed as a button", "Type=\"2\" Id=\"400\"", "Type=\"1\" Id=\"400\""},
         {"popup opening its own bar", "<Control Class=\"CSTKControlButton\" Id=\"500\"/>",
@@ -169,7 +193,6 @@ TEST(LayoutFile, ABadFileLeavesTheProgramsLayoutWhole) {
          "<CommandBar Class=\"CSTKToolBar\" BarID=\"40\""},
         {"control width out of range", "Id=\"201\"/>", "Id=\"201\" Width=\"-7\"/>"},
         {"bar docked twice", "<DockBar2 Count=\"2\" Id1=\"12\"/>", "<DockBar2 Count=\"2\" Id1=\"11\"/>"},
-        {"floating off the screen", "PointPos=\"420, 380\"", "PointPos=\"420, 99999\""},
         {"no such dock side", "MRUDockPosition=\"2\"", "MRUDockPosition=\"9\""},
         {"negative record count", "Count=\"4\">", "Count=\"-1\">"},
         {"dock bar count beyond any layout", "<DockBar0 Count=\"4\"", "<DockBar0 Count=\"100000\""},
@@ -252,6 +275,74 @@ TEST(LayoutFile, TheSameSectionsGoThroughAnArchive) {
     ASSERT_TRUE(STKExchangeLayout(&g.bars, &px));
     g.layout();
     EXPECT_EQ(snapshot(g), expected);
+}
+
+}  // namespace layout_file_test
+
+namespace layout_file_test {
+
+std::vector<std::string> g_lines;
+void keepLine(const char* line) { g_lines.emplace_back(line); }
+
+// A layout written by another build or on another screen: what this
+// program cannot use is left out with a line in the layout log, and the
+// rest comes back.
+TEST(LayoutFile, ALayoutFromElsewhereKeepsWhatItCanAndSaysWhatItLeftOut) {
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    const std::string good = richLayout(path);
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* line;  // the start of the layout log's line
+        int bar;           // the bar that must come back
+        std::vector<int> controls;
+    } cases[] = {
+        {"a control of another build",
+         "Class=\"CSTKControlButton\" Id=\"500\"",
+         "Class=\"NoSuchControl\" Id=\"500\"",
+         "layout: a control of the unknown kind 'NoSuchControl' was left out",
+         40,
+         {200, 201, 400}},
+        {"a bar of another build",
+         "Class=\"CSTKPopupBar\"",
+         "Class=\"NoSuchBar\"",
+         "layout: a bar of the unknown kind 'NoSuchBar' was left out",
+         40,
+         {200, 201, 400}},
+        {"a floating bar beyond this screen",
+         "PointPos=\"420, 380\"",
+         "PointPos=\"420, 99999\"",
+         "layout: the floating tool bar 13 lay outside this screen and is placed on it",
+         13,
+         {300}},
+    };
+    STKSetLayoutLogHandler(keepLine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = good;
+        ASSERT_TRUE(replaceOnce(text, c.from, c.to));
+        writeFile(path, text);
+        g_lines.clear();
+        Frame g;
+        ASSERT_TRUE(STKLoadLayoutFile(&g.bars, path.c_str()));
+        g.layout();
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0], c.line);
+        ASSERT_NE(g.bar(c.bar), nullptr);
+        EXPECT_EQ(idsOf(g.bar(c.bar)->GetControls()), c.controls);
+        // Every bar that shows is on the screen.
+        for (int id : {11, 12, 13, 40}) {
+            RECT r{};
+            GetWindowRect(g.bar(id)->GetSafeHwnd(), &r);
+            EXPECT_LT(r.top, GetSystemMetrics(SM_CYSCREEN)) << id;
+            EXPECT_LT(r.left, GetSystemMetrics(SM_CXSCREEN)) << id;
+        }
+        EXPECT_EQ(g.bars.GetOptions().animation, 2);
+    }
+    STKSetLayoutLogHandler(nullptr);
 }
 
 }  // namespace layout_file_test
