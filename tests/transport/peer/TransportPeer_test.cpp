@@ -794,6 +794,44 @@ TEST_F(ConnectedPair, HeldBackDataOfAllConnectionsIsBounded) {
     EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
 }
 
+// One-byte fragments count toward that bound with what each costs to keep,
+// not their one byte: a connection sending thousands of them (never the
+// first) is dropped at a bound their bytes alone would not reach.
+TEST_F(ConnectedPair, TinyFragmentsCountWhatTheyCostTowardTheBound) {
+    server.SetHeldBytesLimit(1u << 20);
+    connect();
+    RawSocket hostile;
+    ASSERT_TRUE(connectByHand(hostile, server, "secret"));
+    const PeerAddress hostileAddress = loopback(hostile.port);
+
+    bool dropped = false;
+    std::uint32_t number = 2;
+    for (std::uint32_t index = 1; index < 20000 && !dropped; index += 80) {
+        std::vector<handmade::Block> blocks;
+        for (std::uint32_t i = index; i < index + 80; ++i) {
+            handmade::Block fragment;
+            fragment.number = number++;
+            fragment.split = true;
+            fragment.splitId = 7;
+            fragment.splitIndex = i;
+            fragment.splitCount = 60000;
+            fragment.data = {0x33};
+            blocks.push_back(fragment);
+        }
+        hostile.send(handmade::datagram(blocks), serverAddress.port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (Packet* p = server.Receive()) {
+            dropped = dropped || (p->data[0] == ID_CONNECTION_LOST && p->sender == hostileAddress);
+            server.ReleasePacket(p);
+        }
+    }
+    if (!dropped)
+        dropped = waitForId(server, ID_CONNECTION_LOST, 5000);
+    EXPECT_TRUE(dropped) << "20,000 fragments of one byte outgrow 1 MiB";
+    EXPECT_EQ(server.GetConnectMode(hostileAddress), TransportPeer::Idle);
+    EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
+}
+
 // One address may hold only its share of the slots: the next connection
 // from it is refused as by a full table while other addresses still get in,
 // and a LAN behind one address raises the limit.
