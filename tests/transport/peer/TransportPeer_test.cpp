@@ -865,6 +865,44 @@ TEST(TransportPeerTest, OneAddressHoldsOnlyItsShareOfTheSlots) {
     }
 }
 
+// The addresses of one range (first three octets alike) hold only their
+// share of the slots together, however many addresses they use: the next
+// connection from the range is refused as by a full table while another
+// range still gets in; a per-address limit above the share raises it.
+TEST(TransportPeerTest, OneAddressRangeHoldsOnlyItsShareOfTheSlots) {
+    struct Case {
+        std::uint16_t perAddress;  // 0: the default
+        int accepted;
+    } cases[] = {{0, TransportPeer::defaultConnectionsPerRange}, {TransportPeer::defaultConnectionsPerRange + 2,
+                                                                 TransportPeer::defaultConnectionsPerRange + 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "per address " << c.perAddress);
+        TransportPeer server;
+        server.SetIncomingLimit(40);
+        if (c.perAddress != 0)
+            server.SetConnectionsPerAddressLimit(c.perAddress);
+        ASSERT_TRUE(startPeer(server, 40));
+        const std::uint16_t port = portOf(server);
+        std::vector<std::unique_ptr<TransportPeer>> players;
+        for (int i = 0; i <= c.accepted; ++i) {
+            players.push_back(std::make_unique<TransportPeer>());
+            // Two connections an address, from 127.0.1.1 on.
+            const std::string address = "127.0.1." + std::to_string(1 + i / 2);
+            SocketBinding binding(0, address.c_str());
+            ASSERT_TRUE(players.back()->Startup(1, 1, &binding, 1));
+            ASSERT_TRUE(players.back()->Connect("127.0.0.1", port, nullptr, 0));
+            const std::uint8_t answer =
+                i < c.accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
+            EXPECT_TRUE(waitForId(*players.back(), answer)) << "player " << i << " from " << address;
+        }
+        TransportPeer elsewhere;
+        SocketBinding binding(0, "127.0.2.1");
+        ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
+        ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
+        EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "another range";
+    }
+}
+
 // Connections from one address that are still being accepted count toward
 // its share: requests sent together cannot all get in before the first of
 // them is connected.
