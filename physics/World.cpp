@@ -295,6 +295,9 @@ static bool joined(const Primitive* p) {
 }
 
 bool World::keepLoosened(Primitive* p) {
+    // One on its way out (its joints leave first) stays until it is out.
+    if (p == leaving)
+        return true;
     const bool reached = !waitingAt.empty() || awakeBase + unassembled >= awakeForEntry;
     if (!awakeBound || !reached || joined(p)) {
         ++unassembled;
@@ -361,6 +364,14 @@ void World::removePrimitive(Primitive* p) {
         waitingAt.erase(found);
         return;
     }
+    Primitive* const outer = leaving;
+    leaving = p;
+    // The primitives joined to p, which its leaving may leave loose.
+    std::vector<Primitive*> partners;
+    for (Edge* e = p->firstJoint(); e; e = p->nextJoint(e))
+        if (e != p->groundJoint.get())
+            if (Primitive* other = static_cast<Joint*>(e)->otherPrimitive(p))
+                partners.push_back(other);
     destroyJointsOf(p, nullptr);
     contactManager->removePrimitive(p);
     head->onPrimitiveRemoving(p);
@@ -372,6 +383,12 @@ void World::removePrimitive(Primitive* p) {
     if (last != p)
         sleepStage->onPrimitiveIndexChanged(last);
     p->world = nullptr;
+    leaving = outer;
+    // Those it held that come loose wait for the awake bound as new loose
+    // parts do.
+    for (Primitive* q : partners)
+        if (q->getWorld() == this && !q->isAnchored() && !joined(q))
+            keepLoosened(q);
 }
 
 void World::notifyPrimitiveMoved(Primitive* p) { contactManager->onPrimitiveMoved(p); }
@@ -415,6 +432,17 @@ void World::removeJoint(Joint* j) {
         breakableJoints.erase(j);
     head->onEdgeRemoving(j);
     --numJoints;
+}
+
+void World::releaseJoint(Joint* j) {
+    Primitive* const ends[2] = {j->getPrimitive(0), j->getPrimitive(1)};
+    removeJoint(j);
+    // The removal of one of its primitives sees to the other once it is out.
+    if (leaving && (ends[0] == leaving || ends[1] == leaving))
+        return;
+    for (Primitive* q : ends)
+        if (q && q->getWorld() == this && !q->isAnchored() && !joined(q))
+            keepLoosened(q);
 }
 
 void World::onJointPrimitiveRemoving(Joint* j) { head->onJointPrimitiveRemoving(j); }

@@ -103,7 +103,8 @@ public:
     // the world and waits behind the others, as a new loose one would
     // (false); otherwise it stays and counts as awake (true).
     bool keepLoosened(Primitive* p);
-    // Takes a primitive out of the world, or out of the waiting ones.
+    // Takes a primitive out of the world, or out of the waiting ones; those
+    // joined to it that this leaves loose go through keepLoosened.
     void removePrimitive(Primitive* p);
     bool isWaiting(const Primitive* p) const { return waitingAt.count(p) != 0; }
     // Enters a waiting primitive now (nothing for any other).
@@ -146,6 +147,12 @@ public:
     // waiting one at once.
     void insertJoint(Joint* j);
     void removeJoint(Joint* j);
+    // Takes out a joint that leaves the world for good (its holder removed
+    // or moved out of the workspace, or a part it held removed): each of
+    // its primitives that this leaves loose (neither anchored nor joined)
+    // goes through keepLoosened, as after breaking joints. A joint taken
+    // out to be put back at once (a changed frame) uses removeJoint.
+    void releaseJoint(Joint* j);
     void onJointPrimitiveRemoving(Joint* j);
     void onJointPrimitiveChanged(Joint* j);
     // The contact manager owns the contacts; these move them into and out
@@ -270,6 +277,8 @@ private:
     // assemblies when last counted and the primitives entered since the
     // last assembly.
     bool awakeBound = false;
+    // The primitive removePrimitive is taking out (keepLoosened leaves it).
+    Primitive* leaving = nullptr;
     std::int64_t awakeBase = 0;
     std::int64_t unassembled = 0;
     std::int32_t awakeForEntry = kAwakeForEntry;

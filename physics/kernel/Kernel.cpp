@@ -618,6 +618,29 @@ void Kernel::removeRealTimeConnector(Connector* c) {
     swapRemove(realTimeConnectors, c, [](Connector* x) -> std::int32_t& { return kernelIndexOf(x); });
 }
 
+void Kernel::chooseRealTime(std::int32_t& first, std::int32_t& count) {
+    const std::int32_t n = realTimeConnectors.size();
+    first = 0;
+    count = n;
+    if (n <= realTimePerStep)
+        return;
+    // Removals may have shortened the list behind the place to start at.
+    first = realTimeNext < n ? realTimeNext : 0;
+    count = realTimePerStep;
+    realTimeNext = static_cast<std::int32_t>((std::int64_t(first) + count) % n);
+}
+
+void Kernel::serveRealTime(std::int32_t first, std::int32_t count, float dt, bool throttling) {
+    std::int32_t i = first;
+    // The list is read afresh for each: it is never longer than `count`
+    // past the step's start, and a shorter one wraps sooner.
+    for (std::int32_t k = 0; k < count && k < realTimeConnectors.size(); ++k) {
+        if (i >= realTimeConnectors.size())
+            i = 0;
+        realTimeConnectors[i++]->computeForce(dt, throttling);
+    }
+}
+
 Point* Kernel::newPoint(Body* body, const V3D::Vector3& worldPosition) {
     Body* b = body ? body : Body::getWorldBody();
     const V3D::CoordinateFrame& frame = b->getCoordinateFrame();
@@ -747,6 +770,8 @@ void Kernel::stepWholeList(bool throttling) {
     parcels.forget();
     parcelsOnHelpers = false;
     const float dt = kKernelSubstepDt;
+    std::int32_t realTimeFirst = 0, realTimeCount = 0;
+    chooseRealTime(realTimeFirst, realTimeCount);
     for (int sub = 0; sub < kKernelSubsteps; ++sub) {
         for (const std::unique_ptr<Point>& p : points) {
             p->worldPosition = p->body->getCoordinateFrameFast().pointToWorldSpace(p->localPosition);
@@ -768,8 +793,7 @@ void Kernel::stepWholeList(bool throttling) {
             if (SimBody* s = p->body->getRoot()->getSimBody())
                 s->accumulateForceAtPoint(p->force, p->worldPosition);
         }
-        for (int i = 0; i < realTimeConnectors.size(); ++i)
-            realTimeConnectors[i]->computeForce(dt, throttling);
+        serveRealTime(realTimeFirst, realTimeCount, dt, throttling);
         integrateBodies(throttling, gather);
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();

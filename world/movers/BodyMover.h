@@ -75,6 +75,10 @@ protected:
 private:
     World* world = nullptr;
     std::weak_ptr<PartInstance> part;
+    // The part while the mover is in its world's kernel: the workspace
+    // holds it (through its ancestors) all that time, so the force law,
+    // run every substep, reads it without locking the weak pointer.
+    PartInstance* drivenPart = nullptr;
 };
 
 }  // namespace VNT

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace VNT;
 
@@ -44,6 +46,54 @@ TEST(Kernel, ThrottledStepComputesOnlyWhatMayNotBeSkipped) {
     EXPECT_EQ(required.kernelIndex, 0);
     k.removeConnector(&required);
     k.removeRealTimeConnector(&realTime);
+}
+
+// Past the bound, a step serves the next `bound` real-time connectors of the
+// list, each at every substep, going round: the work a step does on them is
+// bounded, every one is served within ceil(count / bound) steps, and over
+// `count` steps each is served exactly `bound` whole steps, also after
+// removals shorten the list behind the place the next step starts at.
+TEST(Kernel, RealTimeConnectorsPastTheBoundAreServedInTurn) {
+    struct Row {
+        int count, bound, removed;
+    } rows[] = {{3, 4, 0}, {4, 4, 0}, {10, 4, 0}, {9, 3, 0}, {10, 4, 3}, {7, 6, 5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.count << " connectors, bound " << row.bound << ", " << row.removed
+                                        << " removed");
+        Kernel k(nullptr);
+        k.setRealTimePerStep(row.bound);
+        std::vector<CountingConnector> list(static_cast<std::size_t>(row.count));
+        for (CountingConnector& c : list)
+            k.insertRealTimeConnector(&c);
+        const int served = std::min(row.count, row.bound);
+        const int within = (row.count + row.bound - 1) / row.bound;
+        int total = 0;
+        for (int step = 0; step < within; ++step) {
+            k.step(step, 0, false, false);
+            int sum = 0;
+            for (const CountingConnector& c : list) {
+                EXPECT_EQ(0, c.calls % 19);  // whole steps only
+                sum += c.calls;
+            }
+            EXPECT_EQ(19 * served, sum - total) << "step " << step;
+            total = sum;
+        }
+        for (const CountingConnector& c : list)
+            EXPECT_GE(c.calls, 19);
+        // The last ones leave; the rest are served evenly from where the
+        // turn stands.
+        const int left = row.count - row.removed;
+        for (int i = left; i < row.count; ++i)
+            k.removeRealTimeConnector(&list[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < left; ++i)
+            list[static_cast<std::size_t>(i)].calls = 0;
+        for (int step = 0; step < left; ++step)
+            k.step(within + step, 0, false, false);
+        for (int i = 0; i < left; ++i)
+            EXPECT_EQ(19 * std::min(left, row.bound), list[static_cast<std::size_t>(i)].calls) << "connector " << i;
+        for (int i = 0; i < left; ++i)
+            k.removeRealTimeConnector(&list[static_cast<std::size_t>(i)]);
+    }
 }
 
 // A kernel step, also one of funny physics, computes its connectors in the
