@@ -70,7 +70,7 @@ public:
     // bytes with them: its record, its entry in a map and its own block. A
     // peer sending one-byte fragments pays for what it makes this side keep.
     static constexpr std::uint32_t heldRecordBytes = 192;
-    static constexpr std::size_t maximumHeldMessages = 65536;     // ordered hold-back and split fragments
+    static constexpr std::size_t maximumHeldMessages = 65536;  // ordered hold-back and split fragments
     static constexpr std::size_t maximumAcknowledgementRanges = 65536;
     // A split message up to this size is put together in one block as its
     // fragments arrive in order.

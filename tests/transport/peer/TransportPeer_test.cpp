@@ -873,8 +873,8 @@ TEST(TransportPeerTest, OneAddressRangeHoldsOnlyItsShareOfTheSlots) {
     struct Case {
         std::uint16_t perAddress;  // 0: the default
         int accepted;
-    } cases[] = {{0, TransportPeer::defaultConnectionsPerRange}, {TransportPeer::defaultConnectionsPerRange + 2,
-                                                                 TransportPeer::defaultConnectionsPerRange + 2}};
+    } cases[] = {{0, TransportPeer::defaultConnectionsPerRange},
+                 {TransportPeer::defaultConnectionsPerRange + 2, TransportPeer::defaultConnectionsPerRange + 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "per address " << c.perAddress);
         TransportPeer server;
