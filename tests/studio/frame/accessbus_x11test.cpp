@@ -241,9 +241,9 @@ std::vector<std::pair<std::string, std::string>> applications(GDBusConnection* b
 // The studio on the session's accessibility bus (tools/x11-session runs
 // one). A client writes its messages by hand: an a(qv) nested 22 deep (21
 // levels of (q, v) around an empty array), which the bus daemon carries
-// and GLib cannot decode, goes to the studio's application. It gets no
-// answer, and the application still answers on the bus, named as before,
-// on a connection made before and on a new one.
+// and GLib cannot decode, goes to the studio's application. It is refused
+// at once, unread, and the application still answers on the bus, named as
+// before, on a connection made before and on a new one.
 TEST(StudioOnTheSessionsAccessibilityBus, AMessageTheBridgeCannotDecodeLeavesItOnTheBus) {
     TempFolder home;
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -277,7 +277,7 @@ TEST(StudioOnTheSessionsAccessibilityBus, AMessageTheBridgeCannotDecodeLeavesItO
     using Answer = testing_support::RawBusClient::Answer;
     EXPECT_EQ(raw.call(studio.first, studio.second, "org.a11y.atspi.Accessible", "GetChildAtIndex", "sa(qv)",
                        testing_support::RawBusClient::nestedArguments("t", 21), 2000),
-              Answer::Nothing);
+              Answer::Error);
     EXPECT_EQ(accessibleName(bus, studio.first, studio.second), "Vantor");
     GDBusConnection* next = connectTo(address);
     ASSERT_NE(next, nullptr);
