@@ -160,9 +160,10 @@ public:
     // Opens the menu bar's `menu` ("File", "Edit", ... "Help") by a
     // click, rests the pointer on its sub-menu number `subMenu` (counted
     // among the open menus' sub-menus from 0; -1: none) and clicks the
-    // item `id`, each by the mouse as a user does. False when a menu or
-    // the item does not show.
-    bool chooseFromMenu(const std::string& menu, int id, int subMenu = -1) {
+    // item `id` (its number `nth` from 0 where items share the id, as a
+    // list of bars does), each by the mouse as a user does. False when a
+    // menu or the item does not show.
+    bool chooseFromMenu(const std::string& menu, int id, int subMenu = -1, int nth = 0) {
         static const std::vector<std::string> kMenus{"File",   "Edit",  "View",   "Insert",
                                                      "Format", "Tools", "Window", "Help"};
         std::size_t index = kMenus.size();
@@ -183,7 +184,7 @@ public:
             input.moveTo(item.centre().first, item.centre().second);
         }
         DrawnControl target;
-        if (!waitUntil([&] { return openItem(id, 0, target); }))
+        if (!waitUntil([&] { return openItem(id, nth, target); }))
             return false;
         return input.click(target.centre().first, target.centre().second);
     }
@@ -333,8 +334,8 @@ inline std::vector<std::string> secondStartProblems(const std::string& program, 
     }
     const int status = studio.close(UserClose::AltF4);
     if (status != 0)
-        problems.push_back("the second start ended with " + std::to_string(status) + " on Alt+F4: " +
-                           readBytes(studio.err()));
+        problems.push_back("the second start ended with " + std::to_string(status) +
+                           " on Alt+F4: " + readBytes(studio.err()));
     return problems;
 }
 

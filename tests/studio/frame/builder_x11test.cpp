@@ -319,7 +319,8 @@ TEST_F(BuilderStudio, ACrashDumpWithoutAServerNeverWedgesTheStart) {
     EXPECT_TRUE(std::filesystem::exists(home.path + "/data/Vantor/logs/log_1a2b3 0.1.0.0.dmp"));
     // File > Exit wrote the layout file: the next start shows the bars as
     // left, drawn as their commands enable them.
-    for (const std::string& problem : testing_support::secondStartProblems(VANTOR_PROGRAM, home.path, environment, left))
+    for (const std::string& problem :
+         testing_support::secondStartProblems(VANTOR_PROGRAM, home.path, environment, left))
         ADD_FAILURE() << problem;
 }
 
