@@ -7,6 +7,7 @@
 #include "gui/registerGui.h"
 #include "network/players/Players.h"
 #include "network/registerNetwork.h"
+#include "physics/World.h"
 #include "platform/crash/ThreadSignalStack.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
@@ -252,6 +253,9 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
         if (!options.place.empty()) {
             {
                 LoadGuard guard(deadline, limit, err);
+                // The game runs once loaded: the load holds the loose parts
+                // past the awake bound back as the running game would.
+                game->getWorkspace()->getWorld()->setAwakeBound(true);
                 game->loadFile(options.place);
             }
             for (const auto& part : partsOf(game->getWorkspace()))
