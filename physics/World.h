@@ -112,7 +112,8 @@ public:
     // does so first; a frame that does not step the physics calls it.
     void admitForStep();
     // Whether parts wait for the awake bound (kAwakeForEntry): step() turns
-    // it on; the game's stop turns it off, so a paused game still holds
+    // it on, and so does the host before loading a place it runs (see
+    // joinAll); the game's stop turns it off, so a paused game still holds
     // them and the studio's edit mode does not.
     void setAwakeBound(bool on) { awakeBound = on; }
     std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
