@@ -253,8 +253,7 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
         if (!options.place.empty()) {
             {
                 LoadGuard guard(deadline, limit, err);
-                // The game runs once loaded: the load holds the loose parts
-                // past the awake bound back as the running game would.
+                // The game runs: its load holds loose parts to the awake bound.
                 game->getWorkspace()->getWorld()->setAwakeBound(true);
                 game->loadFile(options.place);
             }
