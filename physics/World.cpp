@@ -483,18 +483,41 @@ void World::joinAll() {
     if (!makerNeedsFaces) {
         for (int i = 0; i < primitives.size(); ++i)
             joinToTouching(primitives[i], nullptr);
-        return;
-    }
-    // Joining moves nothing, so the planes stay as they are for the walk.
-    FacePlanes planes(primitives);
-    for (int i = 0; i < primitives.size(); ++i) {
-        if (planes.mayJoin(primitives[i])) {
-            joinToTouching(primitives[i], nullptr);
-        } else {
-            ++numLinkCalls;
-            overlapScratch.resize(0, false);
+    } else {
+        // Joining moves nothing, so the planes stay as they are for the walk.
+        FacePlanes planes(primitives);
+        for (int i = 0; i < primitives.size(); ++i) {
+            if (planes.mayJoin(primitives[i])) {
+                joinToTouching(primitives[i], nullptr);
+            } else {
+                ++numLinkCalls;
+                overlapScratch.resize(0, false);
+            }
         }
     }
+    if (awakeBound)
+        holdLoosePastBound();
+}
+
+void World::holdLoosePastBound() {
+    assemble();
+    // The awake loose primitives in the order they entered: those not
+    // anchored and without joints, each an assembly of its own.
+    std::vector<Primitive*> loose;
+    for (int i = 0; i < primitives.size(); ++i) {
+        Primitive* p = primitives[i];
+        if (!p->isAnchored() && !joined(p) && isAwake(p))
+            loose.push_back(p);
+    }
+    const std::int64_t others = awakeBase - static_cast<std::int64_t>(loose.size());
+    const std::int64_t room = std::max<std::int64_t>(0, awakeForEntry - others);
+    if (room >= static_cast<std::int64_t>(loose.size()))
+        return;
+    for (std::size_t i = static_cast<std::size_t>(room); i < loose.size(); ++i) {
+        removePrimitive(loose[i]);
+        wait(loose[i]);
+    }
+    assemble();
 }
 
 void World::joinGroup(const V3D::Array<Primitive*>& list) {

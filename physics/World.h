@@ -113,7 +113,8 @@ public:
     // does so first; a frame that does not step the physics calls it.
     void admitForStep();
     // Whether parts wait for the awake bound (kAwakeForEntry): step() turns
-    // it on; the game's stop turns it off, so a paused game still holds
+    // it on, and so does the host before loading a place it runs (see
+    // joinAll); the game's stop turns it off, so a paused game still holds
     // them and the studio's edit mode does not.
     void setAwakeBound(bool on) { awakeBound = on; }
     std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
@@ -160,6 +161,10 @@ public:
     void insertContact(Edge* c);
     void removeContact(Edge* c);
     void joinToTouching(Primitive* p, const std::set<Primitive*>* group = nullptr);
+    // Enters every waiting primitive and joins every one to those it
+    // touches. While the awake bound holds (the load of a game that runs,
+    // see setAwakeBound), the loose primitives past it then wait again, in
+    // the order they entered, as those a running game makes do.
     void joinAll();
     void joinGroup(const V3D::Array<Primitive*>& primitives);
     void destroyJointsOf(Primitive* p, const std::set<Primitive*>* group = nullptr);
@@ -251,6 +256,9 @@ private:
     // The waiting primitives in order, while the step's budget lasts (all
     // of them when not budgeted).
     void admitWaiting(bool budgeted);
+    // The primitives without joints that are awake past the awake bound
+    // leave the world and wait, in the order of the list.
+    void holdLoosePastBound();
 
     float unthrottledRatio = 100.0f;
     StepRegions stepRegions;

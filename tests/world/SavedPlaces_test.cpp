@@ -101,7 +101,9 @@ std::vector<PartInstance*> looseParts(DataModel& game) {
 
 // Parts waiting to enter a running world (its awake bound reached) are
 // saved with the others, where they stand, and the saved place loads them
-// all back there.
+// all back there. Loaded for a game that runs (the bound on, as the host
+// loads), the loose parts past the bound wait again in the order they were
+// saved; loaded in the studio's edit mode (the bound off), all enter.
 TEST(SavedPlaces, PartsWaitingToEnterAreSavedWhereTheyStand) {
     const int bound = 3, made = 7;
     std::vector<V3D::Vector3> positions;
@@ -129,17 +131,27 @@ TEST(SavedPlaces, PartsWaitingToEnterAreSavedWhereTheyStand) {
         DataModel::close(game, true);
     }
 
-    std::shared_ptr<DataModel> game = DataModel::create(false);
-    {
-        DataModel::Lock lock(game);
-        std::istringstream in(saved);
-        game->load(in);
-        const std::vector<PartInstance*> parts = looseParts(*game);
-        ASSERT_EQ(parts.size(), std::size_t(made)) << "none is lost";
-        for (int i = 0; i < made; ++i)
-            EXPECT_EQ(parts[std::size_t(i)]->getPosition(), positions[std::size_t(i)]) << "part " << i;
+    for (bool running : {true, false}) {
+        SCOPED_TRACE(running ? "a game that runs" : "the edit mode");
+        std::shared_ptr<DataModel> game = DataModel::create(false);
+        {
+            DataModel::Lock lock(game);
+            World* world = game->getWorkspace()->getWorld();
+            world->setAwakeForEntry(bound);
+            world->setAwakeBound(running);
+            std::istringstream in(saved);
+            game->load(in);
+            const std::vector<PartInstance*> parts = looseParts(*game);
+            ASSERT_EQ(parts.size(), std::size_t(made)) << "none is lost";
+            for (int i = 0; i < made; ++i) {
+                EXPECT_EQ(parts[std::size_t(i)]->getPosition(), positions[std::size_t(i)]) << "part " << i;
+                const bool waits = running && i >= bound;
+                EXPECT_EQ(world->isWaiting(parts[std::size_t(i)]->getPrimitive()), waits) << "part " << i;
+            }
+            EXPECT_EQ(world->getNumWaiting(), running ? made - bound : 0);
+        }
+        DataModel::close(game, true);
     }
-    DataModel::close(game, true);
 }
 
 }  // namespace

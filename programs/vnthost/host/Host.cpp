@@ -7,6 +7,7 @@
 #include "gui/registerGui.h"
 #include "network/players/Players.h"
 #include "network/registerNetwork.h"
+#include "physics/World.h"
 #include "platform/crash/ThreadSignalStack.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
@@ -206,6 +207,8 @@ std::set<std::string> loadPlace(DataModel& game, const Host::Options& options, c
     if (!options.place.empty()) {
         {
             LoadGuard guard(bound.deadline, bound.limit, err);
+            // The game runs: its load holds loose parts to the awake bound.
+            game.getWorkspace()->getWorld()->setAwakeBound(true);
             game.loadFile(options.place);
         }
         for (const auto& part : partsOf(game.getWorkspace()))
