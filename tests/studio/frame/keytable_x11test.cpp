@@ -224,7 +224,8 @@ TEST_F(StudioKeyTable, EveryKeyOfTheTableDoesWhatItSays) {
         {"ctrl+p", "Print", dialog("Print"), [] {}, escapeFrom("Print")},
         {"ctrl+s", "Save", [&] { return savedAt() > longAgo + std::chrono::hours(1); },
          [&] { std::filesystem::last_write_time(place, longAgo); }},
-        {"F1", "Online Help", [&] { return windowShows("Vantor Help"); }, [] {},
+        // F1 in the view is the game's: its own help window.
+        {"F1", "the game's help", [&] { return windowShows("Vantor Help"); }, [] {},
          [&] {
              const auto help = find([](const Shown& w) { return w.text == "Vantor Help" && w.parent == "0x0"; });
              ASSERT_NE(help, nullptr);
@@ -254,6 +255,10 @@ TEST_F(StudioKeyTable, EveryKeyOfTheTableDoesWhatItSays) {
          },
          [] {}, true},
         {"ctrl+h", "Replace", dialog("Replace"), [] {}, escapeFrom("Replace"), true},
+        // F1 outside the game's view is the Help menu's Online Help: the
+        // help page of the site (none here) in a web view.
+        {"F1", "Online Help", [&] { return vntui({"web"}).find("/Game/Help.aspx") != std::string::npos; }, [] {}, [] {},
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + ": " + row.does);
