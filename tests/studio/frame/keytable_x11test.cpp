@@ -4,7 +4,9 @@
 // (an undo step, the selection, a dialog, a document, a saved file, the
 // script editor's selection). One studio runs the rows in turn, each row
 // putting the place back as it found it. F6, Shift+F6, Tab and Shift+Tab
-// have their own case (StudioKeys.F6AndTabMoveTheKeyboardBetweenTheViewAndThePanes).
+// have their own case (StudioKeys.F6AndTabMoveTheKeyboardBetweenTheViewAndThePanes),
+// Ctrl+Ins the headless one of the clipboard keys
+// (DocumentCommandsTest.AcceleratorsReachTheClipboardCommands).
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/Vntui.h"
@@ -12,8 +14,6 @@
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -98,7 +98,8 @@ protected:
     void command(const char* id, const std::function<bool()>& done) {
         vntui({"command", id});
         ASSERT_TRUE(waitUntil(done)) << "command " << id << ": " << caption() << "\n"
-                                     << vntui({"command-ui", "57643"}) << vntui({"command-ui", "57644"});
+                                     << vntui({"command-ui", "57643"}) << vntui({"command-ui", "57644"})
+                                     << vntui({"dialog"}) << err();
     }
     // Selects both parts with Ctrl+A, typed after the click on the view
     // that starts each row: once it shows, the click has been handled
@@ -117,16 +118,6 @@ protected:
     bool clickTheView() {
         const auto game = find([](const Shown& w) { return w.text == "Vantor" && w.id == 1; });
         return game && input.click((game->rect[0] + game->rect[2]) / 2, game->rect[1] + 12);
-    }
-    // Another program takes the clipboard and leaves it empty.
-    static bool emptyTheClipboard() {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
-            return false;
-        XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), 0, CurrentTime);
-        XSync(display, False);
-        XCloseDisplay(display);
-        return true;
     }
     std::filesystem::file_time_type savedAt() {
         std::error_code error;
@@ -168,11 +159,6 @@ TEST_F(StudioKeyTable, EveryKeyOfTheTableDoesWhatItSays) {
             ASSERT_TRUE(waitUntil([&] { return !dialogShows(title); }));
         };
     };
-    const auto copied = [&] {
-        selectAll();
-        ASSERT_TRUE(emptyTheClipboard());
-        ASSERT_TRUE(waitUntil([&] { return !pasteEnabled(); }));
-    };
     const auto deleted = [&] {
         selectAll();
         command("57632", step("Delete"));
@@ -198,10 +184,10 @@ TEST_F(StudioKeyTable, EveryKeyOfTheTableDoesWhatItSays) {
     const std::vector<Row> rows = {
         {"ctrl+a", "Select All", [&] { return allSelected(); }},
         {"Delete", "Clear", step("Delete"), selected, undoAfter("Delete")},
+        // The session's clipboard is empty until this copy.
+        {"ctrl+c", "Copy", [&] { return pasteEnabled(); }, selected},
         {"ctrl+x", "Cut", step("Cut"), selected, undoAfter("Cut")},
         {"shift+Delete", "Cut", step("Cut"), selected, undoAfter("Cut")},
-        {"ctrl+c", "Copy", [&] { return pasteEnabled(); }, copied},
-        {"ctrl+Insert", "Copy", [&] { return pasteEnabled(); }, copied},
         // The place records a paste as the insert it is.
         {"ctrl+v", "Paste", step("Insert"), onTheClipboard, undoAfter("Insert")},
         {"shift+Insert", "Paste", step("Insert"), onTheClipboard, undoAfter("Insert")},
@@ -271,7 +257,8 @@ TEST_F(StudioKeyTable, EveryKeyOfTheTableDoesWhatItSays) {
         testing_support::awaitKeyboardOnAWindow();
         ASSERT_TRUE(input.keys(row.key));
         EXPECT_TRUE(waitUntil(row.done)) << caption() << "\n"
-                                         << vntui({"command-ui", "57643"}) << vntui({"command-ui", "57644"});
+                                         << vntui({"command-ui", "57643"}) << vntui({"command-ui", "57644"})
+                                         << vntui({"dialog"}) << err();
         row.after();
         if (HasFatalFailure())
             return;
