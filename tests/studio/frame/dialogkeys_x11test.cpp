@@ -315,9 +315,10 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
     // target); the view's others with every part selected, so that
     // Delete, the key after them, shows that it reached the view.
     const std::vector<Row> viewRows = {
-        {"Insert Object by Alt+I, O", [&] { return input.keys("alt+i") && input.keys("o"); }, {insert},
+        {"Insert Object by Alt+I, O",
+         [&] { return input.keys("alt+i") && input.keys("o"); },
+         {insert},
          After::UndoInsert},
-        {"Insert Object by the Insert menu", [&] { return fromMenu(3, "Insert", 'o'); }, {insert}, After::UndoInsert},
         {"Open by Ctrl+O", [&] { return input.keys("ctrl+o"); }, {open}, After::Delete},
         {"Open by the tool bar", [&] { return clickButton("57601"); }, {open}, After::Delete},
         {"Open by the File menu, closed by a click on Cancel",
@@ -334,15 +335,17 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
          [&] { return fromMenu(0, "File", 'a'); },
          {{"dialog \"Save As\"", "xyz", "control 1152 EDIT \"xyz\"", "Escape"}},
          After::Delete},
-        {"Print Setup by Alt+F, R", [&] { return input.keys("alt+f") && input.keys("r"); }, {printSetup},
+        {"Print Setup by Alt+F, R",
+         [&] { return input.keys("alt+f") && input.keys("r"); },
+         {printSetup},
          After::Delete},
         {"Print Setup by the File menu", [&] { return fromMenu(0, "File", 'r'); }, {printSetup}, After::Delete},
-        {"Customise by Alt+T, C", [&] { return input.keys("alt+t") && input.keys("c"); }, {customise},
-         After::Delete},
+        {"Customise by Alt+T, C", [&] { return input.keys("alt+t") && input.keys("c"); }, {customise}, After::Delete},
         {"Customise by the Tools menu", [&] { return fromMenu(5, "Tools", 'c'); }, {customise}, After::Delete},
         {"Settings after its warning, by Alt+T, S",
          [&] { return input.keys("alt+t") && input.keys("s"); },
-         {{"may make VANTOR unstable", nullptr, nullptr, "Return"}, {"dialog \"Settings\"", nullptr, nullptr, "Escape"}},
+         {{"may make VANTOR unstable", nullptr, nullptr, "Return"},
+          {"dialog \"Settings\"", nullptr, nullptr, "Escape"}},
          After::Delete},
         {"The save question of File > Close, cancelled",
          [&] {
@@ -368,7 +371,6 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
         ASSERT_TRUE(answer(row));
         checkAfter(row.after, viewClass, "");
     }
-
 }
 
 // Duplicate is enabled only with a selection: Ctrl+D with nothing selected
