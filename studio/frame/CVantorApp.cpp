@@ -32,7 +32,7 @@
 #include "core/FileSystem.h"
 #include "network/NetworkModule.h"
 #include "network/peers/Server.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
