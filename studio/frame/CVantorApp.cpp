@@ -8,7 +8,7 @@
 #include "studio/frame/ErrorFiles.h"
 #include "studio/frame/ErrorUploader.h"
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 #include "logs/LogManager.h"
 #include "studio/frame/CMainFrame.h"
 #include "studio/frame/CVantorModule.h"
