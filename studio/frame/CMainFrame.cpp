@@ -9,7 +9,7 @@
 #include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocumentErrors.h"
-#include "graphics/RenderMemory.h"
+#include "Rendering/settings/RenderMemory.h"
 #include "gamewindow/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/content/ContentProvider.h"

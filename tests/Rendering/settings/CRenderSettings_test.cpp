@@ -1,4 +1,4 @@
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 
 #include "core/Notifier.h"
 #include "core/reflection/EnumDescriptor.h"

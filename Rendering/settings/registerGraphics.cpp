@@ -1,6 +1,6 @@
-#include "graphics/registerGraphics.h"
+#include "Rendering/settings/registerGraphics.h"
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 
 #include <mutex>
 

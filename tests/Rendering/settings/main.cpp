@@ -1,6 +1,6 @@
 // The graphics tests run with the reflected classes of their libraries
 // registered, as the program's start-up does.
-#include "graphics/registerGraphics.h"
+#include "Rendering/settings/registerGraphics.h"
 #include "characters/registerCharacters.h"
 #include "core/registerCore.h"
 

@@ -1,7 +1,7 @@
-#include "graphics/RenderStatsFeed.h"
+#include "Rendering/settings/RenderStatsFeed.h"
 
-#include "graphics/RenderMemory.h"
-#include "graphics/RenderStatsItem.h"
+#include "Rendering/settings/RenderMemory.h"
+#include "Rendering/settings/RenderStatsItem.h"
 
 #include "Rendering/chunks/AggregateChunk.h"
 #include "Rendering/view/ViewV3D.h"

@@ -1,6 +1,6 @@
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 
 #include "platform/mfc/window/CDocument.h"
 

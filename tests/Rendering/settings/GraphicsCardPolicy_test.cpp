@@ -1,4 +1,4 @@
-#include "graphics/GraphicsCardPolicy.h"
+#include "Rendering/settings/GraphicsCardPolicy.h"
 
 #include "core/Notifier.h"
 #include "core/StandardOut.h"

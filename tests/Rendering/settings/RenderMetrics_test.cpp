@@ -1,4 +1,4 @@
-#include "graphics/RenderMetrics.h"
+#include "Rendering/settings/RenderMetrics.h"
 
 #include <gtest/gtest.h>
 

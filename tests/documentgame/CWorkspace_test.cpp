@@ -1,4 +1,4 @@
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 
 #include "core/Instance.h"
 #include "editing/Selection.h"

@@ -4,7 +4,7 @@
 // texts are made here from that record alone.
 #pragma once
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "graphics/RenderStatsFeed.h"
+#include "Rendering/settings/RenderStatsFeed.h"
 
-#include "graphics/RenderStatsItem.h"
+#include "Rendering/settings/RenderStatsItem.h"
 
 #include "Rendering/view/ViewV3D.h"
 #include "core/Creatable.h"

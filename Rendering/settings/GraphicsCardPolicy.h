@@ -3,7 +3,7 @@
 // name and its video memory. Pure decisions, taken once per device creation.
 #pragma once
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 
 #include <cstdint>
 #include <string>

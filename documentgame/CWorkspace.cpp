@@ -1,4 +1,4 @@
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 
 #include "core/content/ContentId.h"
 #include "core/content/ContentProvider.h"

@@ -1,4 +1,4 @@
-#include "graphics/RenderStatsItem.h"
+#include "Rendering/settings/RenderStatsItem.h"
 
 #include "core/ServiceProvider.h"
 #include "core/stats/StatsService.h"

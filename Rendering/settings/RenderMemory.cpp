@@ -1,4 +1,4 @@
-#include "graphics/RenderMemory.h"
+#include "Rendering/settings/RenderMemory.h"
 
 #include "Rendering/scenegraph/EngineMemory.h"
 
