@@ -533,6 +533,29 @@ void Kernel::integrateBodies(bool throttling, bool gather) {
         task(0, n);
 }
 
+void Kernel::integrateThoseThatMayNotWait() {
+    const int n = bodies.size();
+    if (n == 0)
+        return;
+    // The stamps as integrateBodies takes them: the body at place i that
+    // moves gets the i-th.
+    const std::int32_t firstStamp = Body::reserveStamps(n);
+    Body* const* items = bodies.getCArray();
+    const std::int32_t* places = mayNotWait.data();
+    auto task = [items, places, firstStamp](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            Body* b = items[places[k]];
+            if (b->integrate(true))
+                b->setStateStamp(Body::stampAt(firstStamp, places[k]));
+        }
+    };
+    const int count = static_cast<int>(mayNotWait.size());
+    if (KernelWorkers* pool = workersFor(count))
+        pool->run(count, task);
+    else
+        task(0, count);
+}
+
 Kernel::~Kernel() = default;
 
 void Kernel::insertBody(Body* b) {
@@ -610,11 +633,15 @@ void Kernel::removeConnector(Connector* c) {
 }
 
 void Kernel::insertRealTimeConnector(Connector* c) {
+    if (c->readsWaitingForces())
+        ++realTimeReadingWaiting;
     c->kernelIndex = realTimeConnectors.size();
     realTimeConnectors.append(c);
 }
 
 void Kernel::removeRealTimeConnector(Connector* c) {
+    if (c->readsWaitingForces())
+        --realTimeReadingWaiting;
     swapRemove(realTimeConnectors, c, [](Connector* x) -> std::int32_t& { return kernelIndexOf(x); });
 }
 
@@ -772,6 +799,17 @@ void Kernel::stepWholeList(bool throttling) {
     const float dt = kKernelSubstepDt;
     std::int32_t realTimeFirst = 0, realTimeCount = 0;
     chooseRealTime(realTimeFirst, realTimeCount);
+    // A throttled step clears the force sums of the bodies that wait only in
+    // its last substep when nothing reads them before: they add up unread
+    // until then, and the last clear leaves them as a clear in every substep
+    // would.
+    const bool clearOnce = throttling && realTimeReadingWaiting == 0;
+    if (clearOnce) {
+        mayNotWait.clear();
+        for (int i = 0; i < bodies.size(); ++i)
+            if (!bodies[i]->getCanThrottle())
+                mayNotWait.push_back(i);
+    }
     for (int sub = 0; sub < kKernelSubsteps; ++sub) {
         for (const std::unique_ptr<Point>& p : points) {
             p->worldPosition = p->body->getCoordinateFrameFast().pointToWorldSpace(p->localPosition);
@@ -794,7 +832,10 @@ void Kernel::stepWholeList(bool throttling) {
                 s->accumulateForceAtPoint(p->force, p->worldPosition);
         }
         serveRealTime(realTimeFirst, realTimeCount, dt, throttling);
-        integrateBodies(throttling, gather);
+        if (clearOnce && !gather && sub + 1 < kKernelSubsteps)
+            integrateThoseThatMayNotWait();
+        else
+            integrateBodies(throttling, gather);
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();
     }

@@ -154,6 +154,11 @@ private:
     // gather: each body first takes its forces (gatherForces) on the thread
     // that integrates it.
     void integrateBodies(bool throttling, bool gather);
+    // A throttled substep's integration when nothing reads the force sums
+    // of the bodies that wait: only the bodies listed in `mayNotWait`
+    // (those that may not wait, by place) move; the others keep their sums
+    // until the step's last substep clears them.
+    void integrateThoseThatMayNotWait();
     // Marks the runs of four bodies that integrateFour may take through the
     // kernel step (while their integration states are current).
     void planBodies();
@@ -174,6 +179,10 @@ private:
     // at, and the bound it serves.
     std::int32_t realTimeNext = 0;
     std::int32_t realTimePerStep = kRealTimePerStep;
+    // How many real-time connectors read the force sums of bodies that wait.
+    std::int32_t realTimeReadingWaiting = 0;
+    // In a throttled kernel step: the places of the bodies that may not wait.
+    std::vector<std::int32_t> mayNotWait;
     V3D::Array<Connector*> throttledConnectors;
     std::unique_ptr<Profiling::CodeProfiler> profiler;
     // The most threads, the threads in use and whether the kernel chooses.

@@ -34,6 +34,8 @@ public:
     void computeForce(float dt, bool throttling) final;
     // Connector: the body of the part on side 0, null otherwise.
     bool canThrottle() const override { return true; }
+    // computeForce leaves a root that waits before reading its forces.
+    bool readsWaitingForces() const override { return false; }
     bool isBroken() const override { return false; }
     Body* getBody(std::int32_t i) const override;
     float potentialEnergy() const override { return 0.0f; }

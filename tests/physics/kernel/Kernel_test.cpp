@@ -335,3 +335,72 @@ TEST(Kernel, PointForcesPushTheirRootBody) {
     EXPECT_EQ(k.getNumPoints(), 0);
     k.removeBody(&b);
 }
+
+namespace {
+// Pushes each of its bodies by `push` in every substep, throttled or not.
+struct Push : Connector {
+    std::vector<Body*> bodies;
+    V3D::Vector3 push;
+    void computeForce(float, bool) override {
+        for (Body* b : bodies)
+            b->accumulateForce(push);
+    }
+    bool canThrottle() const override { return false; }
+};
+
+// Notes the x of its body's force sum in every substep.
+struct ForceReader : Connector {
+    Body* body = nullptr;
+    bool reads = true;
+    std::vector<float> seen;
+    void computeForce(float, bool) override { seen.push_back(body->getForce().x); }
+    bool readsWaitingForces() const override { return reads; }
+};
+}  // namespace
+
+// In throttled steps only the bodies that may not wait move. Whether or not
+// a real-time connector reads the force sums of one that waits, the moving
+// one ends where it would, a reader sees each substep's force alone, and
+// the waiting one's sums hold its weight alone when the step ends.
+TEST(Kernel, AThrottledStepLeavesTheWaitingBodysForcesAsEverySubstepClearingThem) {
+    PV movedTo[2];
+    for (int reads = 0; reads < 2; ++reads) {
+        SCOPED_TRACE(reads ? "a reader of the waiting body's forces" : "no reader");
+        Kernel k(nullptr);
+        Body waiting, moving;
+        moving.setCanThrottle(false);
+        for (Body* b : {&waiting, &moving}) {
+            b->setMass(2.0f);
+            b->setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 1, 1)));
+            b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(b == &waiting ? 5.0f : -5.0f, 10, 0)));
+            k.insertBody(b);
+            b->getSimBody()->resetForces();
+        }
+        Push push;
+        push.bodies = {&waiting, &moving};
+        push.push = V3D::Vector3(3, 0, 0);
+        k.insertConnector(&push);
+        ForceReader reader;
+        reader.body = &waiting;
+        reader.reads = reads != 0;
+        k.insertRealTimeConnector(&reader);
+        for (int step = 0; step < 2; ++step)
+            k.step(step, 0, true, false);
+        EXPECT_EQ(waiting.getPV().coordinateFrame.translation, V3D::Vector3(5, 10, 0));
+        EXPECT_EQ(waiting.getForce(), V3D::Vector3(0, waiting.getSimBody()->gravityForce, 0));
+        EXPECT_EQ(waiting.getTorque(), V3D::Vector3());
+        if (reads) {
+            ASSERT_EQ(reader.seen.size(), 38u);
+            for (float x : reader.seen)
+                EXPECT_EQ(x, 3.0f);
+        }
+        movedTo[reads] = moving.getPV();
+        EXPECT_GT(movedTo[reads].velocity.linear.x, 0.0f);
+        k.removeRealTimeConnector(&reader);
+        k.removeConnector(&push);
+        k.removeBody(&waiting);
+        k.removeBody(&moving);
+    }
+    EXPECT_EQ(movedTo[0].coordinateFrame.translation, movedTo[1].coordinateFrame.translation);
+    EXPECT_EQ(movedTo[0].velocity.linear, movedTo[1].velocity.linear);
+}
