@@ -2,10 +2,11 @@
 // (clicks and keys through the X server, with a window manager): a pane
 // opened from the View menu, a tool bar hidden from View > Toolbars, large
 // icons chosen in Customize, a place opened by File > Open (the recent
-// files) and a setting changed in the Settings dialog; each closed as a
-// user closes the studio and seen as left on the next start in the same
-// home. A layout file that names a bar of a kind this studio lacks opens
-// the Output pane, which says what was left out.
+// files), the frame moved and sized by a drag of its corner and a setting
+// changed in the Settings dialog; each closed as a user closes the studio
+// and seen as left on the next start in the same home. A layout file that
+// names a bar of a kind this studio lacks opens the Output pane, which says
+// what was left out.
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -137,6 +139,29 @@ bool reopenFirstRecentFile(Home& h) {
            });
 }
 
+// The frame's rectangle on the screen, "L,T,R,B"; empty without a frame.
+std::string framePlaced(Home& h) {
+    const std::optional<testing_support::ListedWindow> main = h.studio.frame();
+    if (!main)
+        return std::string();
+    return std::to_string(main->rect[0]) + "," + std::to_string(main->rect[1]) + "," + std::to_string(main->rect[2]) +
+           "," + std::to_string(main->rect[3]);
+}
+
+// The frame's top-left corner dragged 150 pixels right and 120 down, as a
+// user sizes the window with the mouse (the frame draws its own border):
+// it then stands at another place with another size.
+bool sizeFrameByItsCorner(Home& h) {
+    const std::optional<testing_support::ListedWindow> main = h.studio.frame();
+    if (!main)
+        return false;
+    const int x = main->rect[0], y = main->rect[1];
+    const std::string moved = std::to_string(x + 150) + "," + std::to_string(y + 120) + "," +
+                              std::to_string(main->rect[2]) + "," + std::to_string(main->rect[3]);
+    return h.studio.pointer().drag(x, y, x + 150, y + 120) &&
+           testing_support::waitUntil([&] { return framePlaced(h) == moved; });
+}
+
 // One kept thing: how a user changes it, what a start shows of it, how
 // the user closes the studio and, where a start shows it only when used,
 // how the user uses it on the next start, which then opens no place (a
@@ -155,6 +180,7 @@ struct Row {
 // their commands enable them.
 TEST(KeptBetweenStarts, EachThingAUserChangesComesBackAsLeft) {
     const Row rows[] = {
+        {"the frame moved and sized by its corner", sizeFrameByItsCorner, framePlaced, UserClose::AltF4},
         {"a pane opened from the View menu", [](Home& h) { return h.studio.chooseFromMenu("View", kReportPane); },
          panesShown, UserClose::AltF4},
         {"a tool bar hidden from View > Toolbars",
