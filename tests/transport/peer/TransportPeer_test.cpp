@@ -832,6 +832,32 @@ TEST_F(ConnectedPair, TinyFragmentsCountWhatTheyCostTowardTheBound) {
     EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
 }
 
+// Connects players to the server at `port`, player i from the address
+// `addressOf(i)` gives, until one past `accepted`: the first `accepted` get
+// in and the next is refused as by a full table. The players stay connected
+// in `players`.
+void expectSlotsThenAFullTable(std::uint16_t port, int accepted, const std::function<std::string(int)>& addressOf,
+                               std::vector<std::unique_ptr<TransportPeer>>& players) {
+    for (int i = 0; i <= accepted; ++i) {
+        players.push_back(std::make_unique<TransportPeer>());
+        const std::string address = addressOf(i);
+        SocketBinding binding(0, address.c_str());
+        ASSERT_TRUE(players.back()->Startup(1, 1, &binding, 1));
+        ASSERT_TRUE(players.back()->Connect("127.0.0.1", port, nullptr, 0));
+        const std::uint8_t answer = i < accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
+        EXPECT_TRUE(waitForId(*players.back(), answer)) << "player " << i << " from " << address;
+    }
+}
+
+// A connection from `address` still gets in to the server at `port`.
+void expectAConnectionFrom(const char* address, std::uint16_t port) {
+    TransportPeer elsewhere;
+    SocketBinding binding(0, address);
+    ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
+    ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "from " << address;
+}
+
 // One address may hold only its share of the slots: the next connection
 // from it is refused as by a full table while other addresses still get in,
 // and a LAN behind one address raises the limit.
@@ -849,19 +875,9 @@ TEST(TransportPeerTest, OneAddressHoldsOnlyItsShareOfTheSlots) {
         ASSERT_TRUE(startPeer(server, 12));
         const std::uint16_t port = portOf(server);
         std::vector<std::unique_ptr<TransportPeer>> players;
-        for (int i = 0; i <= c.accepted; ++i) {
-            players.push_back(std::make_unique<TransportPeer>());
-            ASSERT_TRUE(startPeer(*players.back()));
-            ASSERT_TRUE(players.back()->Connect("127.0.0.1", port, nullptr, 0));
-            const std::uint8_t answer =
-                i < c.accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
-            EXPECT_TRUE(waitForId(*players.back(), answer)) << "player " << i;
-        }
-        TransportPeer elsewhere;
-        SocketBinding binding(0, "127.0.0.2");
-        ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
-        ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
-        EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "another address";
+        expectSlotsThenAFullTable(
+            port, c.accepted, [](int) { return std::string("127.0.0.1"); }, players);
+        expectAConnectionFrom("127.0.0.2", port);
     }
 }
 
@@ -884,22 +900,10 @@ TEST(TransportPeerTest, OneAddressRangeHoldsOnlyItsShareOfTheSlots) {
         ASSERT_TRUE(startPeer(server, 40));
         const std::uint16_t port = portOf(server);
         std::vector<std::unique_ptr<TransportPeer>> players;
-        for (int i = 0; i <= c.accepted; ++i) {
-            players.push_back(std::make_unique<TransportPeer>());
-            // Two connections an address, from 127.0.1.1 on.
-            const std::string address = "127.0.1." + std::to_string(1 + i / 2);
-            SocketBinding binding(0, address.c_str());
-            ASSERT_TRUE(players.back()->Startup(1, 1, &binding, 1));
-            ASSERT_TRUE(players.back()->Connect("127.0.0.1", port, nullptr, 0));
-            const std::uint8_t answer =
-                i < c.accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
-            EXPECT_TRUE(waitForId(*players.back(), answer)) << "player " << i << " from " << address;
-        }
-        TransportPeer elsewhere;
-        SocketBinding binding(0, "127.0.2.1");
-        ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
-        ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
-        EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "another range";
+        // Two connections an address, from 127.0.1.1 on.
+        expectSlotsThenAFullTable(
+            port, c.accepted, [](int i) { return "127.0.1." + std::to_string(1 + i / 2); }, players);
+        expectAConnectionFrom("127.0.2.1", port);
     }
 }
 
