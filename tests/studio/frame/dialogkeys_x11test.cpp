@@ -4,8 +4,7 @@
 // runs its command once, a command that its own rule disables records
 // nothing, and Insert Object works again with the part it inserted
 // selected.
-#include "support/ChildProcess.h"
-#include "support/TempFolder.h"
+#include "support/StudioCase.h"
 #include "support/Vntui.h"
 #include "support/WindowList.h"
 #include "support/FileMenuByMouse.h"
@@ -26,21 +25,10 @@
 namespace dialog_keys {
 namespace {
 
-using testing_support::readBytes;
-using testing_support::TempFolder;
-using testing_support::XTestInput;
-using Process = testing_support::ChildProcess;
 using Shown = testing_support::ListedWindow;
 
-class StudioKeys : public testing::Test {
+class StudioKeys : public testing_support::StudioCase {
 protected:
-    StudioKeys() : environment(testing_support::studioProgramEnvironment(home.path)) {}
-
-    void TearDown() override {
-        if (vantor)
-            vantor->terminate();
-    }
-
     // Starts the studio (on a copy of the bricks place unless `withPlace`
     // is false) and waits for its frame.
     bool startStudio(bool withPlace, const std::string& script = "") {
@@ -52,35 +40,11 @@ protected:
         arguments.push_back("--diagnostics");
         if (!script.empty())
             arguments.insert(arguments.end(), {"-Script", script});
-        vantor = std::make_unique<Process>(arguments, environment, home.path + "/out.txt", home.path + "/err.txt");
-        if (!waitUntil([&] { return find([](const Shown& w) { return w.cls == "MDICLIENT"; }) != nullptr; }))
-            return false;
-        vntui({"wait-idle", "10000"});
-        return true;
+        return startWith(arguments);
     }
 
-    std::string err() const { return readBytes(home.path + "/err.txt"); }
-    std::string vntui(const std::vector<std::string>& arguments) {
-        return testing_support::runVntui(arguments, home.path);
-    }
-    static bool waitUntil(const std::function<bool()>& done) { return testing_support::waitUntil(done); }
-
-    std::unique_ptr<Shown> find(const std::function<bool(const Shown&)>& wanted) {
-        for (const Shown& w : testing_support::parseWindowList(vntui({"windows"})))
-            if (wanted(w))
-                return std::make_unique<Shown>(w);
-        return nullptr;
-    }
-    bool dialogShows(const std::string& title) {
-        return find([&](const Shown& w) { return w.cls == "#32770" && w.text == title; }) != nullptr;
-    }
     bool commandShows(const std::string& id, const std::string& state) {
         return waitUntil([&] { return vntui({"command-ui", id}) == state; });
-    }
-    // The first line of `vntui grid`: what the Properties pane shows.
-    std::string caption() {
-        const std::string grid = vntui({"grid"});
-        return grid.substr(0, grid.find('\n'));
     }
 
     // A click on the view's sky, below the game's own menu bar (whose
@@ -118,11 +82,7 @@ protected:
         return count;
     }
 
-    TempFolder home;
     const std::string place = home.path + "/bricks.vntl";
-    std::map<std::string, std::string> environment;
-    std::unique_ptr<Process> vantor;
-    XTestInput input;
 };
 
 const char kUndoInsert[] = "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n";

@@ -7,8 +7,7 @@
 // have their own case (StudioKeys.F6AndTabMoveTheKeyboardBetweenTheViewAndThePanes),
 // Ctrl+Ins the headless one of the clipboard keys
 // (DocumentCommandsTest.AcceleratorsReachTheClipboardCommands).
-#include "support/ChildProcess.h"
-#include "support/TempFolder.h"
+#include "support/StudioCase.h"
 #include "support/Vntui.h"
 #include "support/WindowList.h"
 #include "support/XTestInput.h"
@@ -27,54 +26,18 @@
 namespace key_table {
 namespace {
 
-using testing_support::readBytes;
-using testing_support::TempFolder;
-using testing_support::XTestInput;
-using Process = testing_support::ChildProcess;
 using Shown = testing_support::ListedWindow;
 
-class StudioKeyTable : public testing::Test {
+class StudioKeyTable : public testing_support::StudioCase {
 protected:
-    StudioKeyTable() : environment(testing_support::studioProgramEnvironment(home.path)) {}
-
-    void TearDown() override {
-        if (vantor)
-            vantor->terminate();
-    }
-
     // Starts the studio on a copy of a place with two parts and a script.
     bool startStudio() {
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/ScriptedPlace.vntl", place);
-        vantor = std::make_unique<Process>(std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics"},
-                                           environment, home.path + "/out.txt", home.path + "/err.txt");
-        if (!waitUntil([&] { return find([](const Shown& w) { return w.cls == "MDICLIENT"; }) != nullptr; }))
-            return false;
-        vntui({"wait-idle", "10000"});
-        return true;
+        return startWith({VANTOR_PROGRAM, place, "--diagnostics"});
     }
 
-    std::string err() const { return readBytes(home.path + "/err.txt"); }
-    std::string vntui(const std::vector<std::string>& arguments) {
-        return testing_support::runVntui(arguments, home.path);
-    }
-    static bool waitUntil(const std::function<bool()>& done) { return testing_support::waitUntil(done); }
-
-    std::unique_ptr<Shown> find(const std::function<bool(const Shown&)>& wanted) {
-        for (const Shown& w : testing_support::parseWindowList(vntui({"windows"})))
-            if (wanted(w))
-                return std::make_unique<Shown>(w);
-        return nullptr;
-    }
     bool windowShows(const std::string& text) {
         return find([&](const Shown& w) { return w.text == text; }) != nullptr;
-    }
-    bool dialogShows(const std::string& title) {
-        return find([&](const Shown& w) { return w.cls == "#32770" && w.text == title; }) != nullptr;
-    }
-    // The Properties pane's caption line, which names the selection.
-    std::string caption() {
-        const std::string grid = vntui({"grid"});
-        return grid.substr(0, grid.find('\n'));
     }
     bool allSelected() { return caption() == "caption \"Part - 2 items\""; }
     // Whether Undo (or Redo) offers the step of that name now.
@@ -124,11 +87,7 @@ protected:
         return std::filesystem::last_write_time(place, error);
     }
 
-    TempFolder home;
     const std::string place = home.path + "/ScriptedPlace.vntl";
-    std::map<std::string, std::string> environment;
-    std::unique_ptr<Process> vantor;
-    XTestInput input;
 };
 
 // Each row: the key, what the table says it does, what the program holds
