@@ -1,9 +1,9 @@
 #include "gamewindow/CVantorWnd.h"
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 #include "logs/LogManager.h"
-#include "graphics/RenderMetrics.h"
-#include "graphics/RenderStatsFeed.h"
+#include "Rendering/settings/RenderMetrics.h"
+#include "Rendering/settings/RenderStatsFeed.h"
 #include "gamewindow/RenderSettingsBinding.h"
 #include "gamewindow/SceneGraphDevice.h"
 #include "gamewindow/SceneGraphFrame.h"

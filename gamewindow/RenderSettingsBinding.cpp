@@ -1,7 +1,7 @@
 #include "gamewindow/RenderSettingsBinding.h"
 
-#include "graphics/CRenderSettings.h"
-#include "graphics/registerGraphics.h"
+#include "Rendering/settings/CRenderSettings.h"
+#include "Rendering/settings/registerGraphics.h"
 #include "gamewindow/BackendChoice.h"
 #include "gamewindow/CVantorWnd.h"
 #include "core/registerCore.h"

@@ -5,8 +5,8 @@
 // process-wide render switches are written from what was decided.
 #pragma once
 
-#include "graphics/CRenderSettings.h"
-#include "graphics/GraphicsCardPolicy.h"
+#include "Rendering/settings/CRenderSettings.h"
+#include "Rendering/settings/GraphicsCardPolicy.h"
 
 #include "platform/window/WinTypes.h"
 

@@ -1,6 +1,6 @@
 #include "gamewindow/SceneGraphFrame.h"
 
-#include "graphics/RenderMetrics.h"
+#include "Rendering/settings/RenderMetrics.h"
 #include "gamewindow/DesktopFolder.h"
 
 #include "Rendering/builders/MeshSwitches.h"

@@ -287,6 +287,8 @@ Texture::Texture(const std::string& name, unsigned int glName, int dimension, co
     glGetTexLevelParameteriv(levelTarget, 0, GL_TEXTURE_HEIGHT, &h);
     width_ = w;
     height_ = h;
+    imageWidth_ = w;
+    imageHeight_ = h;
     applySettings(target, settings_);
     glPopAttrib();
     totalBytes += byteSize();
@@ -372,6 +374,8 @@ TextureRef Texture::createFromMemory(const std::string& name,
     const bool rounds = dimension != DimensionRect && dimension != Dimension2DNPOT && dimension != DimensionCubeMapNPOT;
     t->width_ = rounds ? ceilPow2(width) : width;
     t->height_ = rounds ? ceilPow2(height) : height;
+    t->imageWidth_ = width;
+    t->imageHeight_ = height;
     totalBytes += t->byteSize();
     return t;
 }

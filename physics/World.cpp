@@ -295,6 +295,9 @@ static bool joined(const Primitive* p) {
 }
 
 bool World::keepLoosened(Primitive* p) {
+    // One on its way out (its joints leave first) stays until it is out.
+    if (p == leaving)
+        return true;
     const bool reached = !waitingAt.empty() || awakeBase + unassembled >= awakeForEntry;
     if (!awakeBound || !reached || joined(p)) {
         ++unassembled;
@@ -361,6 +364,14 @@ void World::removePrimitive(Primitive* p) {
         waitingAt.erase(found);
         return;
     }
+    Primitive* const outer = leaving;
+    leaving = p;
+    // The primitives joined to p, which its leaving may leave loose.
+    std::vector<Primitive*> partners;
+    for (Edge* e = p->firstJoint(); e; e = p->nextJoint(e))
+        if (e != p->groundJoint.get())
+            if (Primitive* other = static_cast<Joint*>(e)->otherPrimitive(p))
+                partners.push_back(other);
     destroyJointsOf(p, nullptr);
     contactManager->removePrimitive(p);
     head->onPrimitiveRemoving(p);
@@ -372,6 +383,12 @@ void World::removePrimitive(Primitive* p) {
     if (last != p)
         sleepStage->onPrimitiveIndexChanged(last);
     p->world = nullptr;
+    leaving = outer;
+    // Those it held that come loose wait for the awake bound as new loose
+    // parts do.
+    for (Primitive* q : partners)
+        if (q->getWorld() == this && !q->isAnchored() && !joined(q))
+            keepLoosened(q);
 }
 
 void World::notifyPrimitiveMoved(Primitive* p) { contactManager->onPrimitiveMoved(p); }
@@ -417,6 +434,17 @@ void World::removeJoint(Joint* j) {
     --numJoints;
 }
 
+void World::releaseJoint(Joint* j) {
+    Primitive* const ends[2] = {j->getPrimitive(0), j->getPrimitive(1)};
+    removeJoint(j);
+    // The removal of one of its primitives sees to the other once it is out.
+    if (leaving && (ends[0] == leaving || ends[1] == leaving))
+        return;
+    for (Primitive* q : ends)
+        if (q && q->getWorld() == this && !q->isAnchored() && !joined(q))
+            keepLoosened(q);
+}
+
 void World::onJointPrimitiveRemoving(Joint* j) { head->onJointPrimitiveRemoving(j); }
 
 void World::onJointPrimitiveChanged(Joint* j) { head->onJointPrimitiveChanged(j); }
@@ -455,18 +483,41 @@ void World::joinAll() {
     if (!makerNeedsFaces) {
         for (int i = 0; i < primitives.size(); ++i)
             joinToTouching(primitives[i], nullptr);
-        return;
-    }
-    // Joining moves nothing, so the planes stay as they are for the walk.
-    FacePlanes planes(primitives);
-    for (int i = 0; i < primitives.size(); ++i) {
-        if (planes.mayJoin(primitives[i])) {
-            joinToTouching(primitives[i], nullptr);
-        } else {
-            ++numLinkCalls;
-            overlapScratch.resize(0, false);
+    } else {
+        // Joining moves nothing, so the planes stay as they are for the walk.
+        FacePlanes planes(primitives);
+        for (int i = 0; i < primitives.size(); ++i) {
+            if (planes.mayJoin(primitives[i])) {
+                joinToTouching(primitives[i], nullptr);
+            } else {
+                ++numLinkCalls;
+                overlapScratch.resize(0, false);
+            }
         }
     }
+    if (awakeBound)
+        holdLoosePastBound();
+}
+
+void World::holdLoosePastBound() {
+    assemble();
+    // The awake loose primitives in the order they entered: those not
+    // anchored and without joints, each an assembly of its own.
+    std::vector<Primitive*> loose;
+    for (int i = 0; i < primitives.size(); ++i) {
+        Primitive* p = primitives[i];
+        if (!p->isAnchored() && !joined(p) && isAwake(p))
+            loose.push_back(p);
+    }
+    const std::int64_t others = awakeBase - static_cast<std::int64_t>(loose.size());
+    const std::int64_t room = std::max<std::int64_t>(0, awakeForEntry - others);
+    if (room >= static_cast<std::int64_t>(loose.size()))
+        return;
+    for (std::size_t i = static_cast<std::size_t>(room); i < loose.size(); ++i) {
+        removePrimitive(loose[i]);
+        wait(loose[i]);
+    }
+    assemble();
 }
 
 void World::joinGroup(const V3D::Array<Primitive*>& list) {

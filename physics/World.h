@@ -103,7 +103,8 @@ public:
     // the world and waits behind the others, as a new loose one would
     // (false); otherwise it stays and counts as awake (true).
     bool keepLoosened(Primitive* p);
-    // Takes a primitive out of the world, or out of the waiting ones.
+    // Takes a primitive out of the world, or out of the waiting ones; those
+    // joined to it that this leaves loose go through keepLoosened.
     void removePrimitive(Primitive* p);
     bool isWaiting(const Primitive* p) const { return waitingAt.count(p) != 0; }
     // Enters a waiting primitive now (nothing for any other).
@@ -112,7 +113,8 @@ public:
     // does so first; a frame that does not step the physics calls it.
     void admitForStep();
     // Whether parts wait for the awake bound (kAwakeForEntry): step() turns
-    // it on; the game's stop turns it off, so a paused game still holds
+    // it on, and so does the host before loading a place it runs (see
+    // joinAll); the game's stop turns it off, so a paused game still holds
     // them and the studio's edit mode does not.
     void setAwakeBound(bool on) { awakeBound = on; }
     std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
@@ -146,6 +148,12 @@ public:
     // waiting one at once.
     void insertJoint(Joint* j);
     void removeJoint(Joint* j);
+    // Takes out a joint that leaves the world for good (its holder removed
+    // or moved out of the workspace, or a part it held removed): each of
+    // its primitives that this leaves loose (neither anchored nor joined)
+    // goes through keepLoosened, as after breaking joints. A joint taken
+    // out to be put back at once (a changed frame) uses removeJoint.
+    void releaseJoint(Joint* j);
     void onJointPrimitiveRemoving(Joint* j);
     void onJointPrimitiveChanged(Joint* j);
     // The contact manager owns the contacts; these move them into and out
@@ -153,6 +161,10 @@ public:
     void insertContact(Edge* c);
     void removeContact(Edge* c);
     void joinToTouching(Primitive* p, const std::set<Primitive*>* group = nullptr);
+    // Enters every waiting primitive and joins every one to those it
+    // touches. While the awake bound holds (the load of a game that runs,
+    // see setAwakeBound), the loose primitives past it then wait again, in
+    // the order they entered, as those a running game makes do.
     void joinAll();
     void joinGroup(const V3D::Array<Primitive*>& primitives);
     void destroyJointsOf(Primitive* p, const std::set<Primitive*>* group = nullptr);
@@ -244,6 +256,9 @@ private:
     // The waiting primitives in order, while the step's budget lasts (all
     // of them when not budgeted).
     void admitWaiting(bool budgeted);
+    // The primitives without joints that are awake past the awake bound
+    // leave the world and wait, in the order of the list.
+    void holdLoosePastBound();
 
     float unthrottledRatio = 100.0f;
     StepRegions stepRegions;
@@ -270,6 +285,8 @@ private:
     // assemblies when last counted and the primitives entered since the
     // last assembly.
     bool awakeBound = false;
+    // The primitive removePrimitive is taking out (keepLoosened leaves it).
+    Primitive* leaving = nullptr;
     std::int64_t awakeBase = 0;
     std::int64_t unassembled = 0;
     std::int32_t awakeForEntry = kAwakeForEntry;

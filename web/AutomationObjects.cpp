@@ -10,7 +10,7 @@
 #include "script/FunctionRef.h"
 #include "script/ScriptContext.h"
 #include "script/ValueConversion.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 #include "web/TrustPolicy.h"
 #include "web/VariantValue.h"
 #include "world/model/DataModel.h"

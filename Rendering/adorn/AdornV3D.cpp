@@ -89,7 +89,9 @@ V3D::Rect2D AdornV3D::textureSize(std::shared_ptr<TextureProxyBase> texture) {
     const V3D::TextureRef resolved = texture ? texture->resolve(device_) : V3D::TextureRef();
     if (!resolved)
         return V3D::Rect2D(0, 0, 0, 0);
-    return V3D::Rect2D(0, 0, float(resolved->getTexelWidth()), float(resolved->getTexelHeight()));
+    // The image's own size: a texture stretched to a power of two (a 40-pixel
+    // image on 64 texels) still draws as large as its image.
+    return V3D::Rect2D(0, 0, float(resolved->getImageWidth()), float(resolved->getImageHeight()));
 }
 
 void AdornV3D::line2d(const V3D::Vector2& from, const V3D::Vector2& to, const V3D::Color4& color) {

@@ -2,6 +2,7 @@
 
 #include "GLV3D/VideoMemory.h"
 #include "Rendering/scenegraph/DeviceDecisions.h"
+#include "Rendering/scenegraph/EngineLogFile.h"
 #include "Rendering/scenegraph/SubMeshRegistry.h"
 #include "Rendering/scenegraph/TwoDManager.h"
 #include "Rendering/scenegraph/VntSceneManager.h"
@@ -126,11 +127,10 @@ std::uint32_t VisualEngine::queryVideoMemory() {
 
 void VisualEngine::initRoot(const Settings& settings) {
     // The log goes to its file only (the root's own would echo to the
-    // console); the root uses the log manager that exists.
-    if (!logManager) {
-        logManager = new LogManager();
-        logManager->createLog(settings.logFileName, true, false, false);
-    }
+    // console), each line whole from any thread; the root uses the log
+    // manager that exists.
+    if (!logManager)
+        logManager = openEngineLog(settings.logFileName);
     root = new Root("", "", settings.logFileName);
     if (!factory)
         factory = std::make_unique<VntSceneManagerFactory>();

@@ -24,6 +24,11 @@ public:
     // force in list order.
     virtual void computeForce(float dt, bool throttling) = 0;
     virtual bool canThrottle() const { return true; }
+    // Whether computeForce, in a throttled substep, may read the force sums
+    // of a body whose root may wait. The kernel then clears those sums in
+    // every substep; otherwise it clears them once, in the step's last
+    // substep, since nothing reads them before.
+    virtual bool readsWaitingForces() const { return true; }
     virtual bool isBroken() const { return false; }
     virtual Body* getBody(std::int32_t i) const { return nullptr; }
     virtual float potentialEnergy() const { return 0.0f; }

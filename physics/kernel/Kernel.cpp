@@ -533,6 +533,29 @@ void Kernel::integrateBodies(bool throttling, bool gather) {
         task(0, n);
 }
 
+void Kernel::integrateThoseThatMayNotWait() {
+    const int n = bodies.size();
+    if (n == 0)
+        return;
+    // The stamps as integrateBodies takes them: the body at place i that
+    // moves gets the i-th.
+    const std::int32_t firstStamp = Body::reserveStamps(n);
+    Body* const* items = bodies.getCArray();
+    const std::int32_t* places = mayNotWait.data();
+    auto task = [items, places, firstStamp](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            Body* b = items[places[k]];
+            if (b->integrate(true))
+                b->setStateStamp(Body::stampAt(firstStamp, places[k]));
+        }
+    };
+    const int count = static_cast<int>(mayNotWait.size());
+    if (KernelWorkers* pool = workersFor(count))
+        pool->run(count, task);
+    else
+        task(0, count);
+}
+
 Kernel::~Kernel() = default;
 
 void Kernel::insertBody(Body* b) {
@@ -610,12 +633,39 @@ void Kernel::removeConnector(Connector* c) {
 }
 
 void Kernel::insertRealTimeConnector(Connector* c) {
+    if (c->readsWaitingForces())
+        ++realTimeReadingWaiting;
     c->kernelIndex = realTimeConnectors.size();
     realTimeConnectors.append(c);
 }
 
 void Kernel::removeRealTimeConnector(Connector* c) {
+    if (c->readsWaitingForces())
+        --realTimeReadingWaiting;
     swapRemove(realTimeConnectors, c, [](Connector* x) -> std::int32_t& { return kernelIndexOf(x); });
+}
+
+void Kernel::chooseRealTime(std::int32_t& first, std::int32_t& count) {
+    const std::int32_t n = realTimeConnectors.size();
+    first = 0;
+    count = n;
+    if (n <= realTimePerStep)
+        return;
+    // Removals may have shortened the list behind the place to start at.
+    first = realTimeNext < n ? realTimeNext : 0;
+    count = realTimePerStep;
+    realTimeNext = static_cast<std::int32_t>((std::int64_t(first) + count) % n);
+}
+
+void Kernel::serveRealTime(std::int32_t first, std::int32_t count, float dt, bool throttling) {
+    std::int32_t i = first;
+    // The list is read afresh for each: it is never longer than `count`
+    // past the step's start, and a shorter one wraps sooner.
+    for (std::int32_t k = 0; k < count && k < realTimeConnectors.size(); ++k) {
+        if (i >= realTimeConnectors.size())
+            i = 0;
+        realTimeConnectors[i++]->computeForce(dt, throttling);
+    }
 }
 
 Point* Kernel::newPoint(Body* body, const V3D::Vector3& worldPosition) {
@@ -747,6 +797,19 @@ void Kernel::stepWholeList(bool throttling) {
     parcels.forget();
     parcelsOnHelpers = false;
     const float dt = kKernelSubstepDt;
+    std::int32_t realTimeFirst = 0, realTimeCount = 0;
+    chooseRealTime(realTimeFirst, realTimeCount);
+    // A throttled step clears the force sums of the bodies that wait only in
+    // its last substep when nothing reads them before: they add up unread
+    // until then, and the last clear leaves them as a clear in every substep
+    // would.
+    const bool clearOnce = throttling && realTimeReadingWaiting == 0;
+    if (clearOnce) {
+        mayNotWait.clear();
+        for (int i = 0; i < bodies.size(); ++i)
+            if (!bodies[i]->getCanThrottle())
+                mayNotWait.push_back(i);
+    }
     for (int sub = 0; sub < kKernelSubsteps; ++sub) {
         for (const std::unique_ptr<Point>& p : points) {
             p->worldPosition = p->body->getCoordinateFrameFast().pointToWorldSpace(p->localPosition);
@@ -768,9 +831,11 @@ void Kernel::stepWholeList(bool throttling) {
             if (SimBody* s = p->body->getRoot()->getSimBody())
                 s->accumulateForceAtPoint(p->force, p->worldPosition);
         }
-        for (int i = 0; i < realTimeConnectors.size(); ++i)
-            realTimeConnectors[i]->computeForce(dt, throttling);
-        integrateBodies(throttling, gather);
+        serveRealTime(realTimeFirst, realTimeCount, dt, throttling);
+        if (clearOnce && !gather && sub + 1 < kKernelSubsteps)
+            integrateThoseThatMayNotWait();
+        else
+            integrateBodies(throttling, gather);
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();
     }

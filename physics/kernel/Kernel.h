@@ -37,8 +37,22 @@ public:
     void removeBody(Body* body);
     void insertConnector(Connector* c);
     void removeConnector(Connector* c);
+    // Real-time connectors (the body movers) add their forces after the
+    // others' in every substep. At most kRealTimePerStep of them run in a
+    // kernel step: past that many, each step serves the next ones of the
+    // list after those the last step served, going round, every substep of
+    // the step, so that every one runs a whole step within
+    // ceil(count / bound) steps (and reaches a velocity goal in it) while
+    // the step's work on them stays bounded however many a scene holds;
+    // the others add nothing that step. The list's order is that of their
+    // insertion (a removal moves the last into the freed place), which the
+    // scene's history alone decides.
+    static constexpr std::int32_t kRealTimePerStep = 1 << 12;
     void insertRealTimeConnector(Connector* c);
     void removeRealTimeConnector(Connector* c);
+    std::int32_t getNumRealTimeConnectors() const { return realTimeConnectors.size(); }
+    // A smaller bound lets a test reach it with a small scene.
+    void setRealTimePerStep(std::int32_t bound) { realTimePerStep = bound; }
     Point* newPoint(Body* body, const V3D::Vector3& worldPosition);
     void releasePoint(Point* point);
     void translateAllBodies(const V3D::Vector3& offset);
@@ -110,6 +124,10 @@ private:
     // A kernel step of the whole list a substep at a time, its passes
     // shared by the helper threads where they are long enough.
     void stepWholeList(bool throttling);
+    // The real-time connectors a kernel step serves: `count` of the list
+    // from `first` on, going round (all of them while within the bound).
+    void chooseRealTime(std::int32_t& first, std::int32_t& count);
+    void serveRealTime(std::int32_t first, std::int32_t count, float dt, bool throttling);
     // Every connector of the list, in list order as far as the bodies see:
     // the corner-on-face connectors four at a time (see CornerFaceBatch),
     // the others one at a time. On several threads, the contact connectors
@@ -136,6 +154,11 @@ private:
     // gather: each body first takes its forces (gatherForces) on the thread
     // that integrates it.
     void integrateBodies(bool throttling, bool gather);
+    // A throttled substep's integration when nothing reads the force sums
+    // of the bodies that wait: only the bodies listed in `mayNotWait`
+    // (those that may not wait, by place) move; the others keep their sums
+    // until the step's last substep clears them.
+    void integrateThoseThatMayNotWait();
     // Marks the runs of four bodies that integrateFour may take through the
     // kernel step (while their integration states are current).
     void planBodies();
@@ -152,6 +175,14 @@ private:
     std::int64_t connectorsInserted = 0;
     std::int64_t budgetEnd = INT64_MAX;
     V3D::Array<Connector*> realTimeConnectors;
+    // The place in realTimeConnectors the next kernel step starts serving
+    // at, and the bound it serves.
+    std::int32_t realTimeNext = 0;
+    std::int32_t realTimePerStep = kRealTimePerStep;
+    // How many real-time connectors read the force sums of bodies that wait.
+    std::int32_t realTimeReadingWaiting = 0;
+    // In a throttled kernel step: the places of the bodies that may not wait.
+    std::vector<std::int32_t> mayNotWait;
     V3D::Array<Connector*> throttledConnectors;
     std::unique_ptr<Profiling::CodeProfiler> profiler;
     // The most threads, the threads in use and whether the kernel chooses.

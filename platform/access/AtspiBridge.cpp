@@ -185,8 +185,10 @@ void onAddress(GObject* source, GAsyncResult* result, gpointer) {
         return;  // no accessibility bus: nothing more
     const gchar* address = nullptr;
     g_variant_get(reply, "(&s)", &address);
-    if (*address && std::strlen(address) < kLongestAddress && g_dbus_is_address(address))
+    if (*address && std::strlen(address) < kLongestAddress && g_dbus_is_address(address)) {
+        win::useAccessibilityBus(address);
         win::OpenSievedBusAsync(address, onConnected);
+    }
     g_variant_unref(reply);
 }
 

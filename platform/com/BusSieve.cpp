@@ -27,10 +27,15 @@ void BusSieve::cut() {
         const std::size_t length = static_cast<std::size_t>(needed);
         if (incoming_.size() - at < length)
             break;
-        if (rules_.readable(head, length))
+        if (rules_.readable(head, length)) {
             pass(head, length);
-        else
+        } else {
             ++dropped_;
+            if (rules_.replacement) {
+                const std::vector<std::uint8_t> instead = rules_.replacement(head, length);
+                pass(instead.data(), instead.size());
+            }
+        }
         at += length;
     }
     incoming_.erase(incoming_.begin(), incoming_.begin() + static_cast<std::ptrdiff_t>(at));

@@ -3,7 +3,8 @@
 // the first message it cannot decode (a body nested more deeply than it
 // reads, though the bus daemon let it through), and with it every object
 // the program serves on that connection. Sieved first, such a message is
-// dropped and its sender gets no answer; the connection stays.
+// dropped, or replaced by one the receiver reads, as its rules say; the
+// connection stays.
 //
 // A stream whose framing is broken (a header that cannot be sized) cannot
 // be cut any further: from there on the bytes pass as they come, and the
@@ -23,11 +24,13 @@ public:
 
     // The receiver's rules: the whole size of the message that begins with
     // the fixed header given (less than kFixedHeaderBytes when it cannot be
-    // sized; never more than the receiver would read), and whether the
-    // receiver can read a whole message.
+    // sized; never more than the receiver would read), whether the
+    // receiver can read a whole message, and what passes in place of one
+    // it cannot (nothing when empty or when there is no such rule).
     struct Rules {
         std::ptrdiff_t (*size)(const std::uint8_t* header);
         bool (*readable)(const std::uint8_t* message, std::size_t size);
+        std::vector<std::uint8_t> (*replacement)(const std::uint8_t* message, std::size_t size) = nullptr;
     };
 
     explicit BusSieve(Rules rules) : rules_(rules) {}

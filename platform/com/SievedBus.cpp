@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -282,6 +283,87 @@ bool onUnixSocket(GIOStream* stream) {
            g_socket_get_family(g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream))) == G_SOCKET_FAMILY_UNIX;
 }
 
+// The interface a method call GLib cannot decode is sent to instead: no
+// object has it, so GLib answers the caller with an error.
+constexpr const char* kUndecodableInterface = "org.vantor.Error.ArgumentsCannotBeRead";
+
+// A header field code no message uses, which GLib keeps and ignores.
+constexpr std::uint8_t kSetAsideField = 0xEE;
+
+// The message's header, bounded by `size`, with its body left out: its
+// SIGNATURE field set aside (so the header alone reads) and a body length
+// of 0. Empty when the header holds a field of a type the bus never sends
+// in one (its size unknown here).
+std::vector<std::uint8_t> headerAlone(const std::uint8_t* message, std::size_t size) {
+    const bool little = message[0] == 'l';
+    const auto u32 = [&](std::size_t at) {
+        return little ? std::uint32_t(message[at]) | std::uint32_t(message[at + 1]) << 8 |
+                            std::uint32_t(message[at + 2]) << 16 | std::uint32_t(message[at + 3]) << 24
+                      : std::uint32_t(message[at + 3]) | std::uint32_t(message[at + 2]) << 8 |
+                            std::uint32_t(message[at + 1]) << 16 | std::uint32_t(message[at]) << 24;
+    };
+    const std::size_t end = 16 + static_cast<std::size_t>(u32(12));
+    const std::size_t bodyAt = (end + 7) / 8 * 8;
+    if (bodyAt > size)
+        return {};
+    std::vector<std::uint8_t> header(message, message + bodyAt);
+    std::fill(header.begin() + 4, header.begin() + 8, 0);
+    std::size_t at = 16;
+    while (at < end) {
+        at = (at + 7) / 8 * 8;
+        // code, signature length 1, type, NUL
+        if (at + 4 > end || message[at + 1] != 1 || message[at + 3] != 0)
+            return {};
+        const std::size_t field = at;
+        const char type = static_cast<char>(message[at + 2]);
+        at += 4;
+        if (type == 's' || type == 'o') {
+            at = (at + 3) / 4 * 4;
+            if (at + 4 > end)
+                return {};
+            at += 4 + static_cast<std::size_t>(u32(at)) + 1;
+        } else if (type == 'g') {
+            if (at >= end)
+                return {};
+            at += 1 + static_cast<std::size_t>(message[at]) + 1;
+        } else if (type == 'u') {
+            at = (at + 3) / 4 * 4 + 4;
+        } else {
+            return {};
+        }
+        if (message[field] == G_DBUS_MESSAGE_HEADER_FIELD_SIGNATURE)
+            header[field] = kSetAsideField;
+    }
+    return at == end ? header : std::vector<std::uint8_t>{};
+}
+
+// In place of a method call GLib cannot decode: the same call (serial,
+// sender, path, member) without its arguments, to an interface no object
+// has, which GLib answers with an error. The caller gets its answer at
+// once instead of waiting for one that never comes. Nothing in place of
+// any other message (a reply or a signal, which nobody answers).
+std::vector<std::uint8_t> refusedCall(const std::uint8_t* message, std::size_t size) {
+    if ((message[0] != 'l' && message[0] != 'B') || message[1] != G_DBUS_MESSAGE_TYPE_METHOD_CALL)
+        return {};
+    std::vector<std::uint8_t> header = headerAlone(message, size);
+    if (header.empty())
+        return {};
+    GDBusMessage* call =
+        g_dbus_message_new_from_blob(header.data(), header.size(), G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    if (!call)
+        return {};
+    g_dbus_message_set_header(call, static_cast<GDBusMessageHeaderField>(kSetAsideField), nullptr);
+    g_dbus_message_set_interface(call, kUndecodableInterface);
+    gsize length = 0;
+    guchar* blob = g_dbus_message_to_blob(call, &length, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    g_object_unref(call);
+    std::vector<std::uint8_t> instead;
+    if (blob)
+        instead.assign(blob, blob + length);
+    g_free(blob);
+    return instead;
+}
+
 }  // namespace
 
 namespace win {
@@ -296,7 +378,8 @@ BusSieve::Rules GLibMessageRules() {
                 if (read)
                     g_object_unref(read);
                 return read != nullptr;
-            }};
+            },
+            refusedCall};
 }
 
 GDBusConnection* OpenSievedBus(const std::string& address, GError** error) {

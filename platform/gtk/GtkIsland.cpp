@@ -7,6 +7,8 @@
 #include <gtk/gtkx.h>
 #include <gdk/gdkx.h>
 
+#include <string>
+
 namespace win {
 
 namespace {
@@ -21,20 +23,57 @@ bool& accessibilityKeptOut() {
     return out;
 }
 
+// An address where no bus listens: what the web engine is given while no
+// accessibility bus is known.
+constexpr const char* kNoAccessibilityBus = "unix:path=/dev/null";
+
+// Whether the program sets AT_SPI_BUS_ADDRESS itself (it was not set when
+// the accessibility was kept out).
+bool& busAddressOurs() {
+    static bool ours = false;
+    return ours;
+}
+
+std::string& knownBusAddress() {
+    static std::string address;
+    return address;
+}
+
+// The bus address the environment gives what starts from here on.
+void setBusAddress() {
+    if (busAddressOurs())
+        g_setenv("AT_SPI_BUS_ADDRESS", knownBusAddress().empty() ? kNoAccessibilityBus : knownBusAddress().c_str(),
+                 TRUE);
+}
+
 }  // namespace
 
 bool keepGtkAccessibilityOut() {
+    if (!accessibilityKeptOut()) {
+        const char* given = g_getenv("AT_SPI_BUS_ADDRESS");
+        busAddressOurs() = !given || !*given;
+    }
     accessibilityKeptOut() = true;
     return gtkStarted() < 0;
+}
+
+void useAccessibilityBus(const std::string& address) {
+    knownBusAddress() = address;
+    // Before GTK starts, the address waits for it.
+    if (gtkStarted() >= 0)
+        setBusAddress();
 }
 
 bool startGtk() {
     int& started = gtkStarted();
     if (started >= 0)
         return started == 1;
-    // GTK's bridge looks at the variable once, while GTK starts.
-    if (accessibilityKeptOut())
+    // GTK's bridge looks at the variable once, while GTK starts; the web
+    // engine reads the bus address once, at its first page.
+    if (accessibilityKeptOut()) {
         g_setenv("NO_AT_BRIDGE", "1", TRUE);
+        setBusAddress();
+    }
     gdk_set_allowed_backends("x11");
     started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
     if (started != 1)

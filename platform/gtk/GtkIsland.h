@@ -8,6 +8,7 @@
 #include "platform/window/WinTypes.h"
 
 #include <functional>
+#include <string>
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -21,7 +22,19 @@ bool startGtk();
 // bridge answers for its windows, GTK's would add a second, empty
 // application (and would start the accessibility bus itself). False when
 // GTK runs already, its bridge with it.
+//
+// The web pages' engine asks the session bus for the accessibility bus on
+// its own when its first page loads, in a way that starts the bus where
+// none runs. Kept out, it is told the bus's address instead (the
+// environment's AT_SPI_BUS_ADDRESS, unless the program was started with
+// one): the bus useAccessibilityBus names, or until then an address where
+// no bus listens.
 bool keepGtkAccessibilityOut();
+
+// The address of the accessibility bus that runs, which the program's
+// bridge found; for what starts from here on (the web engine, programs
+// the studio starts), as keepGtkAccessibilityOut says.
+void useAccessibilityBus(const std::string& address);
 
 // A plug holding one widget inside a window's island. The window becomes
 // an island when it is not one yet; a window not shown yet has no X

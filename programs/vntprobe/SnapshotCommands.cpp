@@ -28,9 +28,9 @@
 #include "Rendering/view/AdornPasses.h"
 #include "Rendering/view/ViewV3D.h"
 
-#include "graphics/CRenderSettings.h"
-#include "graphics/RenderStatsFeed.h"
-#include "graphics/RenderStatsItem.h"
+#include "Rendering/settings/CRenderSettings.h"
+#include "Rendering/settings/RenderStatsFeed.h"
+#include "Rendering/settings/RenderStatsItem.h"
 
 #include "characters/registerCharacters.h"
 #include "core/ILogProvider.h"

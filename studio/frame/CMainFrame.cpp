@@ -9,7 +9,7 @@
 #include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocumentErrors.h"
-#include "graphics/RenderMemory.h"
+#include "Rendering/settings/RenderMemory.h"
 #include "gamewindow/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/content/ContentProvider.h"
@@ -210,6 +210,13 @@ const char* dockName(int position) {
     case stkBarRight: return "right";
     default: return "floating";
     }
+}
+
+// What the last layout load left out, one line each, until the Output
+// pane says it.
+std::vector<std::string>& layoutLinesToSay() {
+    static std::vector<std::string> lines;
+    return lines;
 }
 
 }  // namespace
@@ -690,11 +697,13 @@ CMainFrame::LayoutRead CMainFrame::loadLayout() {
     if (layoutFile.empty() || !m_pCommandBars)
         return LayoutRead::Nothing;
     // What the bars' load leaves out of a layout from elsewhere goes to
-    // the output with the program's other warnings.
-    STKSetLayoutLogHandler([](const char* line) { StandardOut::singleton()->print(MessageType::Warning, "%s", line); });
+    // the output with the program's other warnings, once the layout is
+    // read (sayWhatTheLayoutLeftOut).
+    layoutLinesToSay().clear();
+    STKSetLayoutLogHandler([](const char* line) { layoutLinesToSay().emplace_back(line); });
     const auto dropped = [this](const char* what) {
-        StandardOut::singleton()->print(MessageType::Warning, "layout: %s in %s could not be read; %s", what,
-                                        layoutFile.c_str(), "the studio's own arrangement is used instead");
+        layoutLinesToSay().push_back(std::string("layout: ") + what + " in " + layoutFile +
+                                     " could not be read; the studio's own arrangement is used instead");
     };
     CSTKPropExchangeXMLNode root(win::TRUE, nullptr, "IDE");
     if (!root.LoadFromFile(layoutFile.c_str())) {
@@ -718,6 +727,21 @@ CMainFrame::LayoutRead CMainFrame::loadLayout() {
     }
     dropped("the panes' layout");
     return LayoutRead::Bars;
+}
+
+void CMainFrame::sayWhatTheLayoutLeftOut() {
+    // What the bars say later (a floating bar placed when the frame
+    // shows) goes to the output at once.
+    STKSetLayoutLogHandler([](const char* line) { StandardOut::singleton()->print(MessageType::Warning, "%s", line); });
+    std::vector<std::string> lines;
+    lines.swap(layoutLinesToSay());
+    if (lines.empty())
+        return;
+    // The Output pane hears only what is printed while its view exists:
+    // it opens first, so the user sees what the layout lost.
+    ShowPane(kOutputPane, false);
+    for (const std::string& line : lines)
+        StandardOut::singleton()->print(MessageType::Warning, "%s", line.c_str());
 }
 
 bool CMainFrame::exchangeDockingLayout(CSTKPropExchange* section) {
@@ -774,6 +798,7 @@ void CMainFrame::EnterStudioMode(bool loadIcons) {
     }
     playMode = false;
     RecalcLayout();
+    sayWhatTheLayoutLeftOut();
 }
 
 void CMainFrame::OnTogglePlayMode() {

@@ -94,6 +94,7 @@ public:
     static const PaneEntry kPanes[5];
     static constexpr int kExplorerPane = 194;
     static constexpr int kPropertiesPane = 193;
+    static constexpr int kOutputPane = 192;
 
     // Pane windows come from a process-wide table keyed by pane id: the
     // factory makes the pane's window as a child of the parent (null: it
@@ -213,6 +214,9 @@ private:
     // What a read of the layout file applied.
     enum class LayoutRead { Nothing, Bars, BarsAndPanes };
     LayoutRead loadLayout();
+    // Opens the Output pane and says there what the last layout load left
+    // out; nothing when it left nothing out.
+    void sayWhatTheLayoutLeftOut();
     bool exchangeDockingLayout(CSTKPropExchange* section);
     void removePaneWindows();
 

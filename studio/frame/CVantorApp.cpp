@@ -8,7 +8,7 @@
 #include "studio/frame/ErrorFiles.h"
 #include "studio/frame/ErrorUploader.h"
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 #include "logs/LogManager.h"
 #include "studio/frame/CMainFrame.h"
 #include "studio/frame/CVantorModule.h"
@@ -32,7 +32,7 @@
 #include "core/FileSystem.h"
 #include "network/NetworkModule.h"
 #include "network/peers/Server.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"

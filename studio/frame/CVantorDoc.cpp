@@ -34,7 +34,7 @@
 #include "platform/window/Messaging.h"
 #include "script/ScriptContext.h"
 #include "platform/window/Input.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"

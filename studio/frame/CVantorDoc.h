@@ -11,7 +11,7 @@
 #include "studio/frame/TestLaunch.h"
 #include "studio/frame/ViewCommandBinding.h"
 #include "platform/mfc/window/CDocument.h"
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 
 #include <memory>
 #include <string>

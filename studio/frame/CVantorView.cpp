@@ -17,9 +17,9 @@
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 #include "web/AutomationObjects.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 #include "web/WebToolbox.h"
 #include "gamewindow/GameHelp.h"
 #include "world/model/DataModel.h"
@@ -38,6 +38,15 @@ using win::CView;
 
 IMPLEMENT_DYNCREATE(CVantorView, CView)
 
+namespace {
+
+// File > Print... (Ctrl+P) and printing without the dialog: the
+// framework's printing of the view.
+constexpr UINT kFilePrint = 57607;
+constexpr UINT kFilePrintDirect = 57608;
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CVantorView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
@@ -50,6 +59,8 @@ BEGIN_MESSAGE_MAP(CVantorView, CView)
     ON_COMMAND(kCommandToggleToolbox, OnToggleToolbox)
     ON_UPDATE_COMMAND_UI(kCommandToggleToolbox, OnUpdateToggleToolbox)
     ON_COMMAND(kCommandInsertTool, OnInsertTool)
+    ON_COMMAND(kFilePrint, OnFilePrintCommand)
+    ON_COMMAND(kFilePrintDirect, OnFilePrintDirectCommand)
 END_MESSAGE_MAP()
 
 CVantorView::CVantorView() : game(false) {}
@@ -284,6 +295,10 @@ void CVantorView::postToMainFrame(unsigned command) {
     if (main && main->m_hWnd)
         main->PostMessage(win::WM_COMMAND, command, 0);
 }
+
+void CVantorView::OnFilePrintCommand() { OnFilePrint(); }
+
+void CVantorView::OnFilePrintDirectCommand() { OnFilePrintDirect(); }
 
 void CVantorView::OnHelpPage() {
     // The game's own help, beside the game; the keyboard goes back to the

@@ -61,6 +61,9 @@ protected:
     void OnDestroy();
     win::LRESULT OnEraseBkgnd(win::WPARAM, win::LPARAM);
     void OnHelpPage();
+    // Commands 57607 and 57608: the framework's printing of the view.
+    void OnFilePrintCommand();
+    void OnFilePrintDirectCommand();
     // Command 33022 toggles the toolbox; 32780 shows it on category 9.
     void OnToggleToolbox();
     void OnUpdateToggleToolbox(win::CCmdUI* ui);

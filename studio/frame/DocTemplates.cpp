@@ -9,7 +9,7 @@
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Messaging.h"
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Windows.h"

@@ -6,7 +6,7 @@
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "world/model/RootInstance.h"
 

@@ -1,6 +1,6 @@
 #include "studio/frame/FullScreenMode.h"
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 #include "core/StandardOut.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"

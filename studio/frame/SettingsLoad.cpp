@@ -1,6 +1,6 @@
 #include "studio/frame/SettingsLoad.h"
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 #include "studio/frame/AuthoringSettings.h"
 #include "studio/frame/BaseUrl.h"
 #include "core/content/ContentProvider.h"

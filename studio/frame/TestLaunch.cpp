@@ -3,7 +3,7 @@
 #include "studio/frame/ProgramSwitches.h"
 #include "core/FileSystem.h"
 #include "platform/win/CloseSignals.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

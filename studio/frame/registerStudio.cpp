@@ -1,6 +1,6 @@
 #include "studio/frame/registerStudio.h"
 
-#include "graphics/registerGraphics.h"
+#include "Rendering/settings/registerGraphics.h"
 #include "studio/frame/AuthoringSettings.h"
 #include "studio/frame/AuxiliaryWindows.h"
 #include "studio/frame/ColorPalette.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "studio/panes/ExplorerTree.h"
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 #include "world/interfaces/ISelection.h"
 
 #include <chrono>

@@ -19,7 +19,7 @@
 #include "core/Instance.h"
 #include "core/Notifier.h"
 #include "toolkit/propertygrid/grid/PropertyGrid.h"
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 #include "world/interfaces/ISelection.h"
 
 #include <functional>

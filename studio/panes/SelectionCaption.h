@@ -10,7 +10,7 @@
 #include "core/Instance.h"
 #include "core/Notifier.h"
 #include "toolkit/controls/caption/Caption.h"
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 #include "world/interfaces/ISelection.h"
 
 #include <memory>

@@ -16,7 +16,7 @@
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
 #include "toolkit/reportcontrol/view/ReportView.h"
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 
 #include <memory>
 

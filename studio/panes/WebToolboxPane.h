@@ -3,7 +3,7 @@
 // goes back to that document's game window whenever the toolbox is used.
 #pragma once
 
-#include "workspace/ActiveDocView.h"
+#include "documentgame/ActiveDocView.h"
 #include "web/WebToolbox.h"
 
 namespace win {

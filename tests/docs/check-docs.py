@@ -73,6 +73,7 @@ PROGRAMS = [
     ("webmemorybench", ["tools/webmemorybench"], []),
     ("serverbench", ["tools/serverbench/serverbench"], []),
     ("chatflood", ["tools/chatflood/run.sh"], []),
+    ("attackbench", ["tools/attackbench/run.sh"], []),
     ("make-layout-doc", ["tools/make-layout-doc"], []),
     ("joinbench", ["tools/joinbench/joinbench"], []),
     ("relay", ["tools/joinbench/relay.py"], []),

@@ -1,6 +1,6 @@
 #include "gamewindow/RenderSettingsBinding.h"
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 #include "gamewindow/BackendChoice.h"
 #include "gamewindow/CVantorWnd.h"
 

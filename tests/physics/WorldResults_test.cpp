@@ -509,6 +509,48 @@ TEST(World, LoosePartsWaitWhileTheAwakeAssembliesReachTheirBound) {
     }
 }
 
+// Joining every part (a place's load) with the awake bound on, as in a game
+// that runs once loaded, holds the loose parts past the bound back, in the
+// order they came, to enter as the others fall asleep; anchored parts, those
+// joined to them and a loose welded pair (one awake assembly) stay in. With
+// the bound off (the studio's edit mode) every part stays in.
+TEST(World, JoiningAllHoldsLoosePartsPastTheAwakeBound) {
+    constexpr std::int32_t bound = 3;
+    constexpr int loose = 7;
+    for (bool running : {true, false}) {
+        SCOPED_TRACE(running ? "a game that runs" : "the edit mode");
+        test::Scene s;
+        s.world.setAwakeForEntry(bound);
+        Primitive* plate = s.plate();
+        s.join(Joint::WELD_JOINT, plate, s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(20, 1.1f, 20)));
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(20, 1.1f, -20), true);
+        Primitive* lower = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-20, 1.1f, 20));
+        s.join(Joint::WELD_JOINT, lower, s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-20, 2.3f, 20)));
+        const int held = static_cast<int>(s.parts.size());
+        for (int i = 0; i < loose; ++i)
+            s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-24.0f + 7.0f * float(i), 1.1f, 0));
+        ASSERT_EQ(s.world.getNumWaiting(), 0);
+        s.world.setAwakeBound(running);
+        s.world.joinAll();
+        if (!running) {
+            EXPECT_EQ(s.world.getNumWaiting(), 0);
+            continue;
+        }
+        const int kept = bound - 1;
+        ASSERT_EQ(s.world.getNumWaiting(), loose - kept);
+        EXPECT_EQ(enteredPrefix(s), held + kept) << "the first loose parts stay in";
+        EXPECT_LE(s.world.getSleepStage()->getNumAwake(), bound);
+        int steps = 0;
+        for (; steps < 400 && s.world.getNumWaiting() > 0; ++steps) {
+            s.step();
+            ASSERT_LE(s.world.getSleepStage()->getNumAwake(), bound) << "world step " << steps;
+            ASSERT_EQ(enteredPrefix(s), s.world.getNumPrimitives()) << "in the order they came, step " << steps;
+        }
+        EXPECT_GT(steps, 1);
+        EXPECT_EQ(s.world.getNumWaiting(), 0) << "every part enters as the others fall asleep";
+    }
+}
+
 // Anchoring gets no part around the awake bound: parts made loose by
 // unanchoring wait for it as new loose parts do (one held by a joint stays),
 // and anchored parts never wait, made while the bound is reached or anchored

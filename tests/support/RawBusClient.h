@@ -27,8 +27,10 @@ public:
 
     // Connects to the session bus and says Hello; connected() tells whether
     // it worked.
-    RawBusClient() {
-        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    RawBusClient() : RawBusClient(std::getenv("DBUS_SESSION_BUS_ADDRESS")) {}
+
+    // The same on the bus at `address` (null: none).
+    explicit RawBusClient(const char* address) {
         if (!address || !open(address))
             return;
         std::string hello(1, '\0');

@@ -1,7 +1,9 @@
 // A user's second day for the X11 cases: the studio (or a game window)
 // started in a home, closed the way a user closes it (Alt+F4 through the
 // window manager's focus, or File > Exit by mouse), and started again in
-// the same home, so a case compares what each start draws and enables.
+// the same home, so a case compares what each start draws and enables;
+// `secondStartProblems` is the step a case whose program wrote its layout
+// file ends with: one more start in its home, looked at as drawn.
 // Enabled states are read as the bars draw them (`vntui bars --controls`,
 // the controls' own states) and pixels from the frame's snapshot, not
 // through the command-update route alone. The including test links libpng,
@@ -12,6 +14,7 @@
 #include "support/ChildProcess.h"
 #include "support/PngPixels.h"
 #include "support/ShownTopLevel.h"
+#include "support/TempFolder.h"
 #include "support/Vntui.h"
 #include "support/WindowList.h"
 #include "support/XTestInput.h"
@@ -40,11 +43,12 @@ enum class UserClose {
 inline const char* userCloseName(UserClose how) { return how == UserClose::AltF4 ? "Alt+F4" : "File > Exit"; }
 
 // One control of `vntui bars --controls`: the bar (its title; empty for an
-// open menu), the command id, the rectangle on the screen and whether the
-// bar draws it enabled.
+// open menu), the command id, its type, the rectangle on the screen and
+// whether the bar draws it enabled.
 struct DrawnControl {
     std::string bar;
     int id = 0;
+    std::string type;
     int rect[4] = {};
     bool enabled = false;
     std::pair<int, int> centre() const { return {(rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2}; }
@@ -53,7 +57,7 @@ struct DrawnControl {
 inline std::vector<DrawnControl> parseDrawnControls(const std::string& listing) {
     std::vector<DrawnControl> found;
     const std::regex bar(R"re(bar "([^"]*)" visible=([01]) dock=(\w+))re");
-    const std::regex control(R"re(control (-?\d+) type=\w+ rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) enabled=([01]))re");
+    const std::regex control(R"re(control (-?\d+) type=(\w+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) enabled=([01]))re");
     std::istringstream lines(listing);
     std::string current;
     bool shown = false;
@@ -66,9 +70,10 @@ inline std::vector<DrawnControl> parseDrawnControls(const std::string& listing) 
             DrawnControl c;
             c.bar = current;
             c.id = std::stoi(m[1]);
+            c.type = m[2];
             for (int i = 0; i < 4; ++i)
-                c.rect[i] = std::stoi(m[static_cast<std::size_t>(2 + i)]);
-            c.enabled = m[6] == "1";
+                c.rect[i] = std::stoi(m[static_cast<std::size_t>(3 + i)]);
+            c.enabled = m[7] == "1";
             found.push_back(c);
         }
     }
@@ -155,9 +160,10 @@ public:
     // Opens the menu bar's `menu` ("File", "Edit", ... "Help") by a
     // click, rests the pointer on its sub-menu number `subMenu` (counted
     // among the open menus' sub-menus from 0; -1: none) and clicks the
-    // item `id`, each by the mouse as a user does. False when a menu or
-    // the item does not show.
-    bool chooseFromMenu(const std::string& menu, int id, int subMenu = -1) {
+    // item `id` (its number `nth` from 0 where items share the id, as a
+    // list of bars does), each by the mouse as a user does. False when a
+    // menu or the item does not show.
+    bool chooseFromMenu(const std::string& menu, int id, int subMenu = -1, int nth = 0) {
         static const std::vector<std::string> kMenus{"File",   "Edit",  "View",   "Insert",
                                                      "Format", "Tools", "Window", "Help"};
         std::size_t index = kMenus.size();
@@ -178,7 +184,7 @@ public:
             input.moveTo(item.centre().first, item.centre().second);
         }
         DrawnControl target;
-        if (!waitUntil([&] { return openItem(id, 0, target); }))
+        if (!waitUntil([&] { return openItem(id, nth, target); }))
             return false;
         return input.click(target.centre().first, target.centre().second);
     }
@@ -244,5 +250,93 @@ private:
     XTestInput input;
     int count = 0;
 };
+
+// The first id of the program's own commands: the ids below belong to the
+// bars themselves (a bar's "add or remove buttons", the document's
+// minimise, restore and close), which draw them without a command.
+constexpr int kFirstCommandId = 0x8000;
+
+// The bars a start shows as it is left: for each shown bar its title,
+// where it docks and its controls' ids in order (the bars' own buttons
+// left out: the document's come and go with it), which the next start in
+// the home must show again (their places on the screen may move).
+inline std::vector<std::string> shownBars(const std::string& listing) {
+    std::vector<std::string> bars;
+    const std::regex bar(R"re(bar "([^"]*)" visible=1 dock=(\w+))re");
+    std::istringstream lines(listing);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        if (std::regex_search(text, m, bar) && m[2] != "menu")
+            bars.push_back(std::string(m[1]) + " " + std::string(m[2]) + ":");
+    }
+    std::size_t index = 0;
+    for (const DrawnControl& c : parseDrawnControls(listing)) {
+        while (index < bars.size() && bars[index].rfind(c.bar + " ", 0) != 0)
+            ++index;
+        if (index < bars.size() && (c.id <= 0 || c.id >= kFirstCommandId))
+            bars[index] += " " + std::to_string(c.id);
+    }
+    return bars;
+}
+
+// The buttons of the shown bars that draw otherwise than their commands'
+// updates enable them, as "BAR ID drawn=E command=E", and "no enabled
+// Open" when the Standard bar draws no enabled Open button, once the
+// running program's first updates have drawn (at the hang bound: what
+// still differs); empty when the bars are drawn as their commands say.
+inline std::vector<std::string> barsDrawnUnlikeTheirCommands(const std::string& home) {
+    std::vector<std::string> differ;
+    waitUntil(
+        [&] {
+            differ.clear();
+            bool openDrawn = false;
+            for (const DrawnControl& c : parseDrawnControls(runVntui({"bars", "--controls"}, home))) {
+                openDrawn = openDrawn || (c.bar == "Standard" && c.id == 57601 && c.enabled);
+                if (c.id < kFirstCommandId || (c.type != "button" && c.type != "splitbutton"))
+                    continue;
+                const std::string state = runVntui({"command-ui", std::to_string(c.id)}, home);
+                const bool commanded = state.rfind("enabled 1", 0) == 0;
+                if (commanded != c.enabled)
+                    differ.push_back(c.bar + " " + std::to_string(c.id) + " drawn=" + (c.enabled ? "1" : "0") +
+                                     " command=" + (commanded ? "1" : "0"));
+            }
+            if (!openDrawn)
+                differ.push_back("no enabled Open");
+            return differ.empty();
+        },
+        30);
+    return differ;
+}
+
+// The second start of a case whose program the user closed, so that it
+// wrote its layout file in `home`: the studio started again there with the
+// environment, once its first updates have drawn, draws every bar button
+// as its command enables it and Open enabled, shows the bars as `left` (when
+// not empty: what the case's program showed as it closed) and closes by
+// Alt+F4 with status 0. What went wrong, one line each; empty when none.
+inline std::vector<std::string> secondStartProblems(const std::string& program, const std::string& home,
+                                                    const std::map<std::string, std::string>& environment,
+                                                    const std::vector<std::string>& left) {
+    std::vector<std::string> problems;
+    StudioStarts studio(program, home, environment);
+    if (!studio.start({}))
+        return {"the second start showed no frame: " + readBytes(studio.err())};
+    for (const std::string& line : barsDrawnUnlikeTheirCommands(home))
+        problems.push_back("the second start draws " + line);
+    const std::vector<std::string> shown = shownBars(studio.vntui({"bars", "--controls"}));
+    if (!left.empty() && shown != left) {
+        std::string text = "the second start shows other bars than were left:";
+        for (const std::string& line : left)
+            text += "\n  left  " + line;
+        for (const std::string& line : shown)
+            text += "\n  shown " + line;
+        problems.push_back(text);
+    }
+    const int status = studio.close(UserClose::AltF4);
+    if (status != 0)
+        problems.push_back("the second start ended with " + std::to_string(status) +
+                           " on Alt+F4: " + readBytes(studio.err()));
+    return problems;
+}
 
 }  // namespace testing_support

@@ -2,7 +2,7 @@
 
 #include "script/FunctionRef.h"
 #include "script/ScriptContext.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 #include "web/TrustPolicy.h"
 #include "web/BrowserViewExternal.h"
 #include "platform/com/ObjectSite.h"

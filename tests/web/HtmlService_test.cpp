@@ -9,7 +9,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
-#include "workspace/CWorkspace.h"
+#include "documentgame/CWorkspace.h"
 #include "web/LuaHtmlView.h"
 #include "web/Marshaller.h"
 #include "world/model/DataModel.h"

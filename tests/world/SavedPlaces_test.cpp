@@ -7,8 +7,10 @@
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
+#include "physics/World.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
 
 #include "support/TempFolder.h"
 
@@ -16,6 +18,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace VNT;
 
@@ -80,6 +83,72 @@ TEST(SavedPlaces, WritingStraightGivesTheBytesOfTheTrees) {
                 EXPECT_TRUE(workspace.str() ==
                             testing_support::readBytes(VANTOR_FIXTURES "/places/SaveRoundTrip.saved.vntl"));
             }
+        }
+        DataModel::close(game, true);
+    }
+}
+
+// The loose parts of the workspace, in the tree's order.
+std::vector<PartInstance*> looseParts(DataModel& game) {
+    std::vector<PartInstance*> parts;
+    if (auto children = game.getWorkspace()->getChildren())
+        for (const auto& child : *children)
+            if (auto* part = dynamic_cast<PartInstance*>(child.get()))
+                if (!part->getAnchored())
+                    parts.push_back(part);
+    return parts;
+}
+
+// Parts waiting to enter a running world (its awake bound reached) are
+// saved with the others, where they stand, and the saved place loads them
+// all back there. Loaded for a game that runs (the bound on, as the host
+// loads), the loose parts past the bound wait again in the order they were
+// saved; loaded in the studio's edit mode (the bound off), all enter.
+TEST(SavedPlaces, PartsWaitingToEnterAreSavedWhereTheyStand) {
+    const int bound = 3, made = 7;
+    std::vector<V3D::Vector3> positions;
+    std::string saved;
+    {
+        std::shared_ptr<DataModel> game = DataModel::create(false);
+        {
+            DataModel::Lock lock(game);
+            World* world = game->getWorkspace()->getWorld();
+            world->setAwakeForEntry(bound);
+            world->setAwakeBound(true);
+            for (int i = 0; i < made; ++i) {
+                auto part = Instance::createInstance<PartInstance>();
+                part->setPosition(V3D::Vector3(10.0f * float(i), 50.0f + float(i), 0));
+                part->setParent(game->getWorkspace());
+                positions.push_back(part->getPosition());
+            }
+            ASSERT_EQ(world->getNumWaiting(), made - bound);
+            std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+            root->addChild(game->getWorkspace()->writeXml());
+            std::ostringstream out;
+            TextXmlWriter(out).serialize(*root);
+            saved = out.str();
+        }
+        DataModel::close(game, true);
+    }
+
+    for (bool running : {true, false}) {
+        SCOPED_TRACE(running ? "a game that runs" : "the edit mode");
+        std::shared_ptr<DataModel> game = DataModel::create(false);
+        {
+            DataModel::Lock lock(game);
+            World* world = game->getWorkspace()->getWorld();
+            world->setAwakeForEntry(bound);
+            world->setAwakeBound(running);
+            std::istringstream in(saved);
+            game->load(in);
+            const std::vector<PartInstance*> parts = looseParts(*game);
+            ASSERT_EQ(parts.size(), std::size_t(made)) << "none is lost";
+            for (int i = 0; i < made; ++i) {
+                EXPECT_EQ(parts[std::size_t(i)]->getPosition(), positions[std::size_t(i)]) << "part " << i;
+                const bool waits = running && i >= bound;
+                EXPECT_EQ(world->isWaiting(parts[std::size_t(i)]->getPrimitive()), waits) << "part " << i;
+            }
+            EXPECT_EQ(world->getNumWaiting(), running ? made - bound : 0);
         }
         DataModel::close(game, true);
     }

@@ -21,6 +21,7 @@
 //   physicsbench --settled [--n=10000] [--frames=100]
 //   physicsbench --coincident [--n=1000,5000] [--frames=100]
 //   physicsbench --unanchored [--n=100000] [--seconds=4]
+//   physicsbench --movers [--n=8000] [--seconds=4]
 //
 // --sleep=0 keeps every brick awake (no brick may sleep). --dt is the world
 // step handed to World::step; the kernel always steps at 240 Hz, so 1/60
@@ -31,7 +32,11 @@
 // that takes and then times world steps of 1/30 s. --unanchored enters every
 // brick anchored at one place, unanchors them all in one frame (as a hostile
 // script does) and runs world steps of 1/30 s for --seconds of game time:
-// game_per_wall is the game time over the wall time it took. --threads sets the kernel's threads
+// game_per_wall is the game time over the wall time it took. --movers puts N
+// bricks, one a column, each with a BodyVelocity and a BodyAngularVelocity of
+// their default goals (rising at 2 studs a second, turning), into a game's
+// workspace and runs its frames of 1/30 s (the world step and the Stepped
+// event) for --seconds of game time, with the same game_per_wall. --threads sets the kernel's threads
 // (default 0: the kernel chooses by measuring, threads_chosen=1; threads= is
 // the count in use at the end, threads_most= the most it may use); the
 // results do not depend on it.
@@ -44,6 +49,15 @@
 #include "physics/World.h"
 #include "platform/win/HelpAndVersion.h"
 #include "V3D/System.h"
+#include "core/Creatable.h"
+#include "core/registerCore.h"
+#include "world/model/DataModel.h"
+#include "world/model/RunService.h"
+#include "world/model/Workspace.h"
+#include "world/movers/BodyAngularVelocity.h"
+#include "world/movers/BodyVelocity.h"
+#include "world/parts/PartInstance.h"
+#include "world/registerWorld.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +67,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 #include <new>
@@ -169,6 +184,7 @@ const char kUsage[] =
     "       physicsbench --settled [--n=10000] [--frames=100]\n"
     "       physicsbench --coincident [--n=1000,5000] [--frames=100]\n"
     "       physicsbench --unanchored [--n=100000] [--seconds=4]\n"
+    "       physicsbench --movers [--n=8000] [--seconds=4]\n"
     "       physicsbench --help | --version\n"
     "       --threads=T: the kernel's threads (0: its own choice, by timing its steps)\n";
 
@@ -407,24 +423,82 @@ void unanchored(int n, double seconds, int threads) {
     std::fflush(stdout);
 }
 
+// Bricks driven by two movers each in a game's workspace, as a script makes
+// them: the game time its frames run for each second of wall time, the most
+// awake assemblies and how many bricks rise at their goal's speed at the end.
+void movers(int n, double seconds, int threads) {
+    VNT::registerCore();
+    VNT::registerWorld();
+    const Clock::time_point setupStart = Clock::now();
+    std::shared_ptr<VNT::DataModel> game = VNT::DataModel::create(false);
+    VNT::Workspace* workspace = game->getWorkspace();
+    VNT::World* world = workspace->getWorld();
+    if (threads > 0)
+        world->getKernel()->setThreads(threads, 1024);
+    auto part = [workspace](const V3D::Vector3& size, const V3D::Vector3& at, bool anchored) {
+        auto p = VNT::Creatable<VNT::Instance>::createInstance<VNT::PartInstance>();
+        p->setSize(size);
+        p->setAnchored(anchored);
+        p->setCoordinateFrame(V3D::CoordinateFrame(at));
+        p->setParent(workspace);
+        return p;
+    };
+    part(V3D::Vector3(512, 1, 512), V3D::Vector3(0, 0, 0), true);
+    std::vector<std::shared_ptr<VNT::PartInstance>> bricks;
+    // A square grid of pitch 6: turning bricks never reach their neighbours.
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    for (int i = 0; i < n; ++i) {
+        const V3D::Vector3 at(6.0f * float(i % side - side / 2), 1.3f, 6.0f * float(i / side - side / 2));
+        bricks.push_back(part(V3D::Vector3(4, 1.2f, 2), at, false));
+        VNT::Creatable<VNT::Instance>::createInstance<VNT::BodyVelocity>()->setParent(bricks.back().get());
+        VNT::Creatable<VNT::Instance>::createInstance<VNT::BodyAngularVelocity>()->setParent(bricks.back().get());
+    }
+    game->getRunService()->setRunState(VNT::RS_RUNNING);
+    const double setup = secondsSince(setupStart);
+    const int frames = std::max(1, static_cast<int>(std::lround(seconds * 30.0)));
+    std::int64_t awakeMost = 0;
+    const Clock::time_point start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
+    for (int f = 0; f < frames; ++f) {
+        game->step(1.0f / 30.0f);
+        awakeMost = std::max<std::int64_t>(awakeMost, world->getSleepStage()->getNumAwake());
+    }
+    const double wall = secondsSince(start);
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double gameSeconds = frames / 30.0;
+    // How far the bricks rose on the whole against how far their goal takes
+    // them (1: all the way; 0: they stayed where they were made).
+    double rise = 0.0;
+    for (const auto& b : bricks)
+        rise += b->getCoordinateFrame().translation.y - 1.3;
+    std::printf("physicsbench movers n=%d movers=%d setup_s=%.3f game_s=%.3f wall_s=%.3f game_per_wall=%.3f "
+                "cpu_s=%.3f game_per_cpu=%.3f awake_most=%lld rise_share=%.3f\n",
+                n, 2 * n, setup, gameSeconds, wall, gameSeconds / wall, cpu, gameSeconds / cpu,
+                static_cast<long long>(awakeMost), rise / (2.0 * gameSeconds * n));
+    std::fflush(stdout);
+    VNT::DataModel::close(game, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int answered = win::answerHelpOrVersion(argc, argv, "physicsbench", kUsage, VANTOR_VERSION);
     if (answered >= 0)
         return answered;
-    Options options(
-        argc, argv,
-        {"n", "dt", "seconds", "per-column", "sleep", "settled", "coincident", "unanchored", "frames", "threads"});
+    Options options(argc, argv,
+                    {"n", "dt", "seconds", "per-column", "sleep", "settled", "coincident", "unanchored", "movers",
+                     "frames", "threads"});
     const bool settledMode = options.text("settled", "0") != "0";
     const bool coincidentMode = options.text("coincident", "0") != "0";
     const bool unanchoredMode = options.text("unanchored", "0") != "0";
+    const bool moversMode = options.text("movers", "0") != "0";
     const std::vector<double> ns = options.list("n", settledMode      ? "10000"
                                                      : coincidentMode ? "1000,5000"
                                                      : unanchoredMode ? "100000"
+                                                     : moversMode     ? "8000"
                                                                       : "100,1000,5000");
     const std::vector<double> dts = options.list("dt", "1/240,1/60");
-    const std::vector<double> seconds = options.list("seconds", unanchoredMode ? "4" : "10");
+    const std::vector<double> seconds = options.list("seconds", unanchoredMode || moversMode ? "4" : "10");
     const std::vector<double> perColumn = options.list("per-column", "2");
     const std::vector<double> sleep = options.list("sleep", "1");
     const std::vector<double> frames = options.list("frames", "100");
@@ -452,6 +526,16 @@ int main(int argc, char** argv) {
     if (unanchoredMode) {
         for (double n : ns)
             unanchored(static_cast<int>(n), seconds[0], static_cast<int>(threads[0]));
+        return 0;
+    }
+    if (moversMode) {
+        // Every game starts a sound system: the silent driver, no device.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        // The game host's mode: a world step behind the wall clock leaves
+        // the connectors that may wait to later steps.
+        VNT::World::setThrottle(VNT::World::DefaultAuto);
+        for (double n : ns)
+            movers(static_cast<int>(n), seconds[0], static_cast<int>(threads[0]));
         return 0;
     }
     if (settledMode) {

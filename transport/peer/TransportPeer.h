@@ -161,6 +161,11 @@ public:
     // another limit: a few players behind one router. A LAN party behind one
     // address raises it (the network settings' "ConnectionsPerAddress").
     static constexpr std::uint16_t defaultConnectionsPerAddress = 4;
+    // Incoming connections the addresses of one range (the first three
+    // octets alike: one provider's block) may hold together, or the
+    // per-address limit where that is larger: many addresses of one range
+    // cannot fill the table and lock everybody else out.
+    static constexpr std::uint16_t defaultConnectionsPerRange = 16;
 
     // Receive budgets of one update pass. A connection's datagrams beyond
     // its share are dropped unread, as the network would drop them (its
@@ -304,6 +309,8 @@ private:
     // Those of them from the address, whatever their ports, with the ones
     // from it still being accepted.
     std::uint16_t countIncomingConnectionsFrom(std::uint32_t binaryAddress) const;
+    // The same for every address whose first three octets are the address's.
+    std::uint16_t countIncomingConnectionsFromRange(std::uint32_t binaryAddress) const;
     void refreshRandomNumber(std::uint32_t nowMs);
     void computeCookie(PeerAddress requester, const std::uint8_t* randomNumber, std::uint8_t* cookie) const;
 

@@ -114,10 +114,13 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
 }
 
 void TransportPeer::handleConnectionRequest(RemoteSlot& slot, const std::uint8_t* data, std::uint32_t length) {
-    // Room in the table, and within this address's share of it: one
-    // address that keeps many connections open cannot take every slot.
+    // Room in the table, and within this address's share of it and its
+    // range's: one address, or many of one range, that keep many
+    // connections open cannot take every slot.
+    const std::uint16_t perRange = std::max<std::uint16_t>(defaultConnectionsPerRange, maximumPerAddress);
     const bool room = countIncomingConnections() < maximumIncoming &&
-                      countIncomingConnectionsFrom(slot.address.binaryAddress) < maximumPerAddress;
+                      countIncomingConnectionsFrom(slot.address.binaryAddress) < maximumPerAddress &&
+                      countIncomingConnectionsFromRange(slot.address.binaryAddress) < perRange;
     const bool passwordRight = length == std::uint32_t(incomingPasswordLength) + 1u &&
                                std::memcmp(data + 1, incomingPassword, incomingPasswordLength) == 0;
     if (room && passwordRight) {

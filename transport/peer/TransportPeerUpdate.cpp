@@ -410,6 +410,13 @@ std::uint16_t TransportPeer::countIncomingConnections() const {
     return n;
 }
 
+namespace {
+
+// The address in network order, its first three octets first in memory.
+bool sameRange(std::uint32_t a, std::uint32_t b) { return std::memcmp(&a, &b, 3) == 0; }
+
+}  // namespace
+
 std::uint16_t TransportPeer::countIncomingConnectionsFrom(std::uint32_t binaryAddress) const {
     // Connections still being accepted count too: requests sent together
     // from one address would otherwise all be accepted before the first
@@ -419,6 +426,17 @@ std::uint16_t TransportPeer::countIncomingConnectionsFrom(std::uint32_t binaryAd
         const RemoteSlot& slot = slots[i];
         const bool held = slot.mode == Connected || slot.mode == AcceptingRequest || slot.mode == KeyOnNextBlock;
         if (slot.active && held && !slot.selfInitiated && slot.address.binaryAddress == binaryAddress)
+            ++n;
+    }
+    return n;
+}
+
+std::uint16_t TransportPeer::countIncomingConnectionsFromRange(std::uint32_t binaryAddress) const {
+    std::uint16_t n = 0;
+    for (std::uint16_t i = 0; i < maximumPeers; ++i) {
+        const RemoteSlot& slot = slots[i];
+        const bool held = slot.mode == Connected || slot.mode == AcceptingRequest || slot.mode == KeyOnNextBlock;
+        if (slot.active && held && !slot.selfInitiated && sameRange(slot.address.binaryAddress, binaryAddress))
             ++n;
     }
     return n;

@@ -89,6 +89,8 @@ void DatagramLink::Reset(bool reinitialise) {
     heldBytes = 0;
     heldMessages = 0;
     splitFragmentsHeld = 0;
+    // Every record is back: the pages a peer made the link fill go with it.
+    pool.ReleasePages();
     if (!reinitialise)
         return;
 
@@ -940,7 +942,7 @@ void DatagramLink::receiveOrdered(MessageRecord* r) {
         ++statistics.orderedHeldBack;
         // A second message with an index already waiting can never be
         // delivered in order; it is dropped rather than held for ever.
-        if (c.waiting.count(r->orderingIndex) || !holdMore(r->dataBytes())) {
+        if (c.waiting.count(r->orderingIndex) || !holdMore(heldCost(*r))) {
             free(r);
             return;
         }
@@ -952,7 +954,7 @@ void DatagramLink::receiveOrdered(MessageRecord* r) {
     deliver(r);
     ++c.expectedOrder;
     for (auto it = c.waiting.find(c.expectedOrder); it != c.waiting.end(); it = c.waiting.find(c.expectedOrder)) {
-        releaseHeld(it->second->dataBytes());
+        releaseHeld(heldCost(*it->second));
         deliver(it->second);
         c.waiting.erase(it);
         ++c.expectedOrder;
@@ -979,7 +981,7 @@ MessageRecord* DatagramLink::storeFragment(MessageRecord* fragment, std::uint64_
         return nullptr;
     }
     bool taken = startBlock(s, fragment) || extendBlock(s, fragment);
-    if (!taken && !dead && holdMore(fragment->dataBytes())) {
+    if (!taken && !dead && holdMore(heldCost(*fragment))) {
         keep(fragment);
         s.fragments[index] = fragment;
         taken = true;
@@ -1009,7 +1011,7 @@ bool DatagramLink::startBlock(SplitRecord& s, MessageRecord* fragment) {
     const std::uint64_t capacity = std::uint64_t(s.count) * fragment->dataBytes();
     if (capacity > maximumBlockBytes || dead)
         return false;
-    if (!holdMore(std::uint32_t(capacity)))
+    if (!holdMore(std::uint32_t(capacity) + heldRecordBytes))
         return false;  // the link is dead now: the caller frees the fragment
     s.block.reset(new std::uint8_t[capacity]);
     s.blockCapacity = std::uint32_t(capacity);
@@ -1047,9 +1049,9 @@ void DatagramLink::absorbWaitingFragments(SplitRecord& s) {
         s.blockBytes += n;
         s.blockBits += f->dataBits;
         ++s.blockFragments;
-        // Its bytes are now within the block's charge; it still counts as
-        // one held fragment.
-        heldBytes -= std::min<std::uint64_t>(heldBytes, n);
+        // Its bytes are now within the block's charge and its record is
+        // gone; it still counts as one held fragment.
+        heldBytes -= std::min<std::uint64_t>(heldBytes, n + heldRecordBytes);
         free(f);
         s.fragments.erase(s.fragments.begin());
     }
@@ -1117,7 +1119,7 @@ MessageRecord* DatagramLink::joinFragments(SplitRecord& s, std::uint64_t time) {
 
 void DatagramLink::releaseSplit(SplitRecord& s) {
     if (s.head) {
-        heldBytes -= std::min<std::uint64_t>(heldBytes, s.blockCapacity);
+        heldBytes -= std::min<std::uint64_t>(heldBytes, s.blockCapacity + heldRecordBytes);
         heldMessages -= std::min<std::size_t>(heldMessages, s.blockFragments);
         splitFragmentsHeld -= std::min<std::size_t>(splitFragmentsHeld, s.blockFragments);
         free(s.head);
@@ -1127,7 +1129,7 @@ void DatagramLink::releaseSplit(SplitRecord& s) {
     s.blockCapacity = s.blockBytes = s.blockFragments = 0;
     s.blockBits = 0;
     for (auto& p : s.fragments) {
-        releaseHeld(p.second->dataBytes());
+        releaseHeld(heldCost(*p.second));
         --splitFragmentsHeld;
         free(p.second);
     }

@@ -66,7 +66,11 @@ public:
     // them is dropped (the link reports itself dead).
     static constexpr std::uint32_t maximumSplitCount = 65536;
     static constexpr std::uint64_t maximumHeldBytes = 32u << 20;  // ordered hold-back and split fragments
-    static constexpr std::size_t maximumHeldMessages = 65536;     // ordered hold-back and split fragments
+    // What a held message costs beside its bytes, charged to the held
+    // bytes with them: its record, its entry in a map and its own block. A
+    // peer sending one-byte fragments pays for what it makes this side keep.
+    static constexpr std::uint32_t heldRecordBytes = 192;
+    static constexpr std::size_t maximumHeldMessages = 65536;  // ordered hold-back and split fragments
     static constexpr std::size_t maximumAcknowledgementRanges = 65536;
     // A split message up to this size is put together in one block as its
     // fragments arrive in order.
@@ -112,8 +116,9 @@ public:
     bool HasPendingAcks() const;
     bool AckOverdue(std::uint64_t time) const;
     bool IsDead() const;
-    // Data bytes held for the peer: ordered messages waiting for an earlier
-    // one and fragments of split messages not yet complete.
+    // Bytes held for the peer, each held message charged heldRecordBytes
+    // more: ordered messages waiting for an earlier one and fragments of
+    // split messages not yet complete.
     std::uint64_t HeldBytes() const;
 
     void SetTimeout(std::uint32_t ms);
@@ -197,6 +202,7 @@ private:
     void releaseSplit(SplitRecord& split);
     void purgeStaleSplits(std::uint64_t time);
     bool holdMore(std::uint32_t bytes);
+    static std::uint32_t heldCost(const MessageRecord& r) { return r.dataBytes() + heldRecordBytes; }
     void releaseHeld(std::uint32_t bytes);
     void refreshDerived();
     bool hasQueuedMessage() const;

@@ -16,12 +16,36 @@ MessageRecordPool::MessageRecordPool() {
         free.push_back(&first[i]);
 }
 
-MessageRecordPool::~MessageRecordPool() {
+MessageRecordPool::~MessageRecordPool() { destroyPages(); }
+
+void MessageRecordPool::destroyPages() {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const int made = p + 1 == pages.size() ? madeInLastPage : recordsPerPage;
         for (int i = 0; i < made; ++i)
             pages[p]->at(i)->~MessageRecord();
     }
+}
+
+std::size_t MessageRecordPool::Made() const {
+    if (pages.empty())
+        return inlineRecords;
+    return inlineRecords + (pages.size() - 1) * recordsPerPage + std::size_t(madeInLastPage);
+}
+
+bool MessageRecordPool::ReleasePages() {
+    if (inUse != 0)
+        return false;
+    if (pages.empty())
+        return true;
+    destroyPages();
+    pages.clear();
+    madeInLastPage = recordsPerPage;
+    free.clear();
+    free.shrink_to_fit();
+    free.reserve(inlineRecords);
+    for (int i = inlineRecords - 1; i >= 0; --i)
+        free.push_back(&first[i]);
+    return true;
 }
 
 MessageRecord* MessageRecordPool::Take() {

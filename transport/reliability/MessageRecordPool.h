@@ -30,9 +30,16 @@ public:
     // Frees the record's data and gives the record back.
     void Give(MessageRecord* record);
     std::size_t InUse() const { return inUse; }
+    // Records made so far, the pool's own included: what its memory holds.
+    std::size_t Made() const;
+    // With every record given back, frees the pages, so that a connection
+    // that once held many records leaves none of them to the next one.
+    // False (and nothing freed) while a record is out.
+    bool ReleasePages();
 
 private:
     struct Page;
+    void destroyPages();
     MessageRecord first[inlineRecords];
     // Every page but the last holds recordsPerPage records; the last holds
     // madeInLastPage of them, the others are raw memory.

@@ -153,8 +153,10 @@ void JointInstance::onAncestorChanged(const AncestorChanged& event) {
     World* target = targetWorld();
     if (current == target)
         return;
+    // Leaving a world for good: the parts it held that come loose wait for
+    // the awake bound as new loose parts do.
     if (current)
-        current->removeJoint(joint.get());
+        current->releaseJoint(joint.get());
     if (target)
         target->insertJoint(joint.get());
 }

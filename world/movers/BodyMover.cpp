@@ -33,6 +33,7 @@ void BodyMover::onAncestorChanged(const AncestorChanged& event) {
         part = newPart ? std::static_pointer_cast<PartInstance>(shared_from(newPart)) : std::weak_ptr<PartInstance>();
     }
     World* target = part.expired() ? nullptr : Workspace::findWorld(this);
+    drivenPart = target ? part.lock().get() : nullptr;
     if (target == world)
         return;
     if (world)
@@ -58,16 +59,20 @@ void BodyMover::onEvent(RunService*, const Stepped&) {
         world->wakeAssembly(p->getPrimitive(), true);
 }
 
-void BodyMover::computeForce(float dt, bool) {
-    // Registration requires a living part; the lock also keeps it alive
-    // through the law.
-    std::shared_ptr<PartInstance> p = part.lock();
+void BodyMover::computeForce(float dt, bool throttling) {
+    // Registration requires a living part, which the workspace keeps alive
+    // while the mover is registered.
+    PartInstance* p = drivenPart;
     if (!p)
         return;
     BodyState s;
     s.body = p->getPrimitive()->getBody();
     s.body->refreshFromParent();
     s.root = s.body->getRoot();
+    // A throttled substep drops the forces of a root that may wait and
+    // moves it not: the law's work would be lost.
+    if (throttling && s.root->getCanThrottle())
+        return;
     s.mass = s.root->getMass();
     applyForce(s, dt);
 }

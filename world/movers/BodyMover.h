@@ -34,6 +34,8 @@ public:
     void computeForce(float dt, bool throttling) final;
     // Connector: the body of the part on side 0, null otherwise.
     bool canThrottle() const override { return true; }
+    // computeForce leaves a root that waits before reading its forces.
+    bool readsWaitingForces() const override { return false; }
     bool isBroken() const override { return false; }
     Body* getBody(std::int32_t i) const override;
     float potentialEnergy() const override { return 0.0f; }
@@ -75,6 +77,10 @@ protected:
 private:
     World* world = nullptr;
     std::weak_ptr<PartInstance> part;
+    // The part while the mover is in its world's kernel: the workspace
+    // holds it (through its ancestors) all that time, so the force law,
+    // run every substep, reads it without locking the weak pointer.
+    PartInstance* drivenPart = nullptr;
 };
 
 }  // namespace VNT

@@ -99,6 +99,11 @@ public:
     int getTexelWidth() const { return width_; }
     int getTexelHeight() const { return height_; }
     int getTexelDepth() const { return 1; }
+    // The size of the image the texture was made from, before a size that
+    // is not a power of two was stretched to one (the texel size where the
+    // texture was not made from an image of its own size).
+    int getImageWidth() const { return imageWidth_; }
+    int getImageHeight() const { return imageHeight_; }
     bool isOpaque() const { return opaque_; }
     bool invertY() const { return false; }
     int interpolateMode() const { return interpolate_; }
@@ -136,6 +141,8 @@ private:
     const TextureFormat* format_;
     int width_ = 0;
     int height_ = 0;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
 };
 
 }  // namespace V3D

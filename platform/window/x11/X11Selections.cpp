@@ -214,7 +214,12 @@ bool X11Selections::handle(XEvent& event) {
     case SelectionClear:
         if (event.xselectionclear.window != window_)
             return false;
-        if (owned_ && event.xselectionclear.selection == clipboard_) {
+        // A clear that comes after this program took the clipboard again
+        // (its own hand-over to nobody on the way, or another program's
+        // earlier take, read late) loses nothing: the board is kept while
+        // the server still names this window the owner.
+        if (owned_ && event.xselectionclear.selection == clipboard_ &&
+            XGetSelectionOwner(display_, clipboard_) != window_) {
             owned_ = false;
             clipboardTakenByOthers();
         }

@@ -7,6 +7,7 @@
 #include "gui/registerGui.h"
 #include "network/players/Players.h"
 #include "network/registerNetwork.h"
+#include "physics/World.h"
 #include "platform/crash/ThreadSignalStack.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
@@ -185,89 +186,57 @@ private:
     std::thread thread;  // last: it starts once the rest is made
 };
 
-}  // namespace
+// One bound on the wall clock covers loading and running.
+struct WallClockBound {
+    explicit WallClockBound(const Host::Options& options)
+        : limit(options.wallClockLimit >= 0.0 ? options.wallClockLimit : options.seconds * 4.0 + 10.0),
+          deadline(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(limit))) {}
+    double limit;
+    std::chrono::steady_clock::time_point deadline;
+};
 
-Host::Host(Options options) : options(std::move(options)) {}
-
-Host::~Host() = default;
-
-Host::Result Host::run(std::ostream& out, std::ostream& err) {
-    registerScript();
-    registerEditing();
-    // The in-game GUI (the starter pack panel, the backpack bar) in the
-    // games made from now on.
-    registerGui();
-    Security::Impersonator identity(1);
-    running.reset();
-    std::shared_ptr<DataModel> game;
-    Result result = Finished;
-    try {
-        // Every script is read before the game starts, so that a missing
-        // file ends the host before there is a run thread to stop.
-        std::vector<std::pair<std::string, int>> sources;
-        for (const ScriptFile& script : options.scripts)
-            sources.emplace_back(readScript(script.file), script.identity);
-        game = DataModel::create(true);
-        result = play(game, sources, out, err);
-    } catch (const WallClockBoundPassed& e) {
-        err << "vnthost: " << e.what() << "\n";
-        running = game;
-        return TimedOut;
-    } catch (const std::exception& e) {
-        err << "vnthost: " << e.what() << "\n";
-        result = Failed;
+// Loads the place (when one is named) into the game, under the bound; the
+// names of the parts it holds, to tell later which fell out of the world.
+// Call under the data-model lock.
+std::set<std::string> loadPlace(DataModel& game, const Host::Options& options, const WallClockBound& bound,
+                                std::ostream& err) {
+    std::set<std::string> loadedNames;
+    if (options.onCreated)
+        options.onCreated(game);
+    if (!options.place.empty()) {
+        {
+            LoadGuard guard(bound.deadline, bound.limit, err);
+            // The game runs: its load holds loose parts to the awake bound.
+            game.getWorkspace()->getWorld()->setAwakeBound(true);
+            game.loadFile(options.place);
+        }
+        for (const auto& part : partsOf(game.getWorkspace()))
+            loadedNames.insert(part->getName());
     }
-    // Every other way out stops the run thread before the data model (and,
-    // after main, the static objects it uses) goes away.
-    if (game)
-        DataModel::close(game, true);
-    return result;
+    return loadedNames;
 }
 
-Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vector<std::pair<std::string, int>>& scripts,
-                        std::ostream& out, std::ostream& err) {
+// Serves the game and joins a server as the options ask; the joined game,
+// or null. Call under the data-model lock.
+std::shared_ptr<NetworkGame> serveOrJoin(DataModel& game, const Host::Options& options, std::ostream& out) {
+    // Every game has its players service, a solo game included.
+    game.ServiceProvider::create<Network::Players>();
+    if (options.serverPort >= 0) {
+        const int port = NetworkGame::serve(game, options.serverPort);
+        out << "listening " << port << std::endl;
+    }
+    if (options.clientHost.empty())
+        return nullptr;
+    return NetworkGame::join(game, options.clientHost, options.clientPort, out);
+}
+
+// Sets the game running and waits until it has simulated the time asked
+// for (a client: until that wall-clock time has passed), the player asked
+// to exit or the joined game failed (Failed).
+Host::Result runGame(const std::shared_ptr<DataModel>& game, const Host::Options& options, const NetworkGame* network,
+                     const WallClockBound& bound) {
     const bool joining = !options.clientHost.empty();
-    if (options.scriptMemory >= 0) {
-        DataModel::Lock lock(game);
-        game->ServiceProvider::create<ScriptContext>()->setMemoryLimit(options.scriptMemory);
-    }
-    if (options.place.empty() && !joining) {
-        if (options.onCreated) {
-            DataModel::Lock lock(game);
-            options.onCreated(*game);
-        }
-        return runScripts(game.get(), scripts) ? Finished : Failed;
-    }
-    std::set<std::string> loadedNames;
-    std::shared_ptr<NetworkGame> network;
-    // One bound on the wall clock covers loading and running.
-    const double limit = options.wallClockLimit >= 0.0 ? options.wallClockLimit : options.seconds * 4.0 + 10.0;
-    const auto deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limit));
-    {
-        DataModel::Lock lock(game);
-        if (options.onCreated)
-            options.onCreated(*game);
-        if (!options.place.empty()) {
-            {
-                LoadGuard guard(deadline, limit, err);
-                game->loadFile(options.place);
-            }
-            for (const auto& part : partsOf(game->getWorkspace()))
-                loadedNames.insert(part->getName());
-        }
-        // Every game has its players service, a solo game included.
-        game->ServiceProvider::create<Network::Players>();
-        if (options.serverPort >= 0) {
-            const int port = NetworkGame::serve(*game, options.serverPort);
-            out << "listening " << port << std::endl;
-        }
-        if (joining)
-            network = NetworkGame::join(*game, options.clientHost, options.clientPort, out);
-    }
-    if (!runScripts(game.get(), scripts))
-        return Failed;
     // The run thread steps the game at 30 steps a second; wait until it has
     // simulated the time asked for. The bound is checked while waiting for
     // the lock too, since one step of a heavy place may hold it for long.
@@ -308,16 +277,16 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
         options.onRunning(game);
     for (;;) {
         {
-            DataModel::Lock lock(game, deadline);
+            DataModel::Lock lock(game, bound.deadline);
             if (!lock.owns()) {
                 abandonedStarters().emplace_back(starter);
                 release.starter = nullptr;
                 throw WallClockBoundPassed(
                     format("The game did not reach %.3f s of game time within %.3f s: a step still runs",
-                           options.seconds, limit));
+                           options.seconds, bound.limit));
             }
             if (network && network->failed())
-                return Failed;
+                return Host::Failed;
             // A client simulates nothing of its own, so its game time stands
             // still: it runs for the wall-clock time instead.
             const double ran = joining
@@ -327,9 +296,9 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
                 game->getRunService()->setRunState(RS_PAUSED);
                 break;
             }
-            if (std::chrono::steady_clock::now() > deadline)
+            if (std::chrono::steady_clock::now() > bound.deadline)
                 throw std::runtime_error(format("The game did not reach %.3f s of game time within %.3f s (%.3f s)",
-                                                options.seconds, limit, game->getGameTime()));
+                                                options.seconds, bound.limit, game->getGameTime()));
         }
         if (options.idle)
             options.idle();
@@ -339,8 +308,15 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
     if (options.onStopping)
         options.onStopping();
     stopping.armed = false;
-    if (neverAnswered(network.get(), options, out))
-        return Failed;
+    return Host::Finished;
+}
+
+// Prints the summary of the game that ran and saves it when asked; Failed
+// for a client whose server never answered.
+Host::Result reportGame(const std::shared_ptr<DataModel>& game, const Host::Options& options,
+                        const NetworkGame* network, std::set<std::string> loadedNames, std::ostream& out) {
+    if (neverAnswered(network, options, out))
+        return Host::Failed;
 
     DataModel::Lock lock(game);
     if (!options.place.empty())
@@ -372,7 +348,77 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
         save(game.get(), options.save);
         out << "Saved: " << options.save << "\n";
     }
-    return Finished;
+    return Host::Finished;
+}
+
+}  // namespace
+
+Host::Host(Options options) : options(std::move(options)) {}
+
+Host::~Host() = default;
+
+Host::Result Host::run(std::ostream& out, std::ostream& err) {
+    registerScript();
+    registerEditing();
+    // The in-game GUI (the starter pack panel, the backpack bar) in the
+    // games made from now on.
+    registerGui();
+    Security::Impersonator identity(1);
+    running.reset();
+    std::shared_ptr<DataModel> game;
+    Result result = Finished;
+    try {
+        // Every script is read before the game starts, so that a missing
+        // file ends the host before there is a run thread to stop.
+        std::vector<std::pair<std::string, int>> sources;
+        for (const ScriptFile& script : options.scripts)
+            sources.emplace_back(readScript(script.file), script.identity);
+        game = DataModel::create(true);
+        result = play(game, sources, out, err);
+    } catch (const WallClockBoundPassed& e) {
+        err << "vnthost: " << e.what() << "\n";
+        running = game;
+        return TimedOut;
+    } catch (const std::exception& e) {
+        err << "vnthost: " << e.what() << "\n";
+        result = Failed;
+    }
+    // Every other way out stops the run thread before the data model (and,
+    // after main, the static objects it uses) goes away.
+    if (game)
+        DataModel::close(game, true);
+    return result;
+}
+
+// One game: loaded (or made empty to join), served or joined, run for its
+// time and reported.
+Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vector<std::pair<std::string, int>>& scripts,
+                        std::ostream& out, std::ostream& err) {
+    const bool joining = !options.clientHost.empty();
+    if (options.scriptMemory >= 0) {
+        DataModel::Lock lock(game);
+        game->ServiceProvider::create<ScriptContext>()->setMemoryLimit(options.scriptMemory);
+    }
+    if (options.place.empty() && !joining) {
+        if (options.onCreated) {
+            DataModel::Lock lock(game);
+            options.onCreated(*game);
+        }
+        return runScripts(game.get(), scripts) ? Finished : Failed;
+    }
+    const WallClockBound bound(options);
+    std::set<std::string> loadedNames;
+    std::shared_ptr<NetworkGame> network;
+    {
+        DataModel::Lock lock(game);
+        loadedNames = loadPlace(*game, options, bound, err);
+        network = serveOrJoin(*game, options, out);
+    }
+    if (!runScripts(game.get(), scripts))
+        return Failed;
+    if (runGame(game, options, network.get(), bound) == Failed)
+        return Failed;
+    return reportGame(game, options, network.get(), std::move(loadedNames), out);
 }
 
 std::vector<std::string> partLines(DataModel& game) {

@@ -1,7 +1,7 @@
 #include "GameWindowFixture.h"
 
-#include "graphics/RenderStatsFeed.h"
-#include "graphics/RenderStatsItem.h"
+#include "Rendering/settings/RenderStatsFeed.h"
+#include "Rendering/settings/RenderStatsItem.h"
 #include "gamewindow/CVantorWnd.h"
 
 #include "Rendering/builders/MeshSwitches.h"

@@ -3,7 +3,7 @@
 // video memory) and what one of its frames draws.
 #include "gamewindow/SceneGraphDevice.h"
 
-#include "graphics/CRenderSettings.h"
+#include "Rendering/settings/CRenderSettings.h"
 #include "gamewindow/input/DxUserInput.h"
 #include "gamewindow/CVantorWnd.h"
 #include "gamewindow/RenderSettingsBinding.h"
@@ -18,8 +18,8 @@
 #include "Rendering/scenegraph/VisualEngine.h"
 #include "Rendering/scenegraph/VntEntity.h"
 #include "Rendering/scenegraph/VntSceneManager.h"
-#include "graphics/RenderStatsFeed.h"
-#include "graphics/RenderStatsItem.h"
+#include "Rendering/settings/RenderStatsFeed.h"
+#include "Rendering/settings/RenderStatsItem.h"
 #include "core/Creatable.h"
 #include "core/ServiceProvider.h"
 #include "core/StandardOut.h"

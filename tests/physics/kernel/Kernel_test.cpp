@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace VNT;
 
@@ -44,6 +46,54 @@ TEST(Kernel, ThrottledStepComputesOnlyWhatMayNotBeSkipped) {
     EXPECT_EQ(required.kernelIndex, 0);
     k.removeConnector(&required);
     k.removeRealTimeConnector(&realTime);
+}
+
+// Past the bound, a step serves the next `bound` real-time connectors of the
+// list, each at every substep, going round: the work a step does on them is
+// bounded, every one is served within ceil(count / bound) steps, and over
+// `count` steps each is served exactly `bound` whole steps, also after
+// removals shorten the list behind the place the next step starts at.
+TEST(Kernel, RealTimeConnectorsPastTheBoundAreServedInTurn) {
+    struct Row {
+        int count, bound, removed;
+    } rows[] = {{3, 4, 0}, {4, 4, 0}, {10, 4, 0}, {9, 3, 0}, {10, 4, 3}, {7, 6, 5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.count << " connectors, bound " << row.bound << ", " << row.removed
+                                        << " removed");
+        Kernel k(nullptr);
+        k.setRealTimePerStep(row.bound);
+        std::vector<CountingConnector> list(static_cast<std::size_t>(row.count));
+        for (CountingConnector& c : list)
+            k.insertRealTimeConnector(&c);
+        const int served = std::min(row.count, row.bound);
+        const int within = (row.count + row.bound - 1) / row.bound;
+        int total = 0;
+        for (int step = 0; step < within; ++step) {
+            k.step(step, 0, false, false);
+            int sum = 0;
+            for (const CountingConnector& c : list) {
+                EXPECT_EQ(0, c.calls % 19);  // whole steps only
+                sum += c.calls;
+            }
+            EXPECT_EQ(19 * served, sum - total) << "step " << step;
+            total = sum;
+        }
+        for (const CountingConnector& c : list)
+            EXPECT_GE(c.calls, 19);
+        // The last ones leave; the rest are served evenly from where the
+        // turn stands.
+        const int left = row.count - row.removed;
+        for (int i = left; i < row.count; ++i)
+            k.removeRealTimeConnector(&list[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < left; ++i)
+            list[static_cast<std::size_t>(i)].calls = 0;
+        for (int step = 0; step < left; ++step)
+            k.step(within + step, 0, false, false);
+        for (int i = 0; i < left; ++i)
+            EXPECT_EQ(19 * std::min(left, row.bound), list[static_cast<std::size_t>(i)].calls) << "connector " << i;
+        for (int i = 0; i < left; ++i)
+            k.removeRealTimeConnector(&list[static_cast<std::size_t>(i)]);
+    }
 }
 
 // A kernel step, also one of funny physics, computes its connectors in the
@@ -284,4 +334,73 @@ TEST(Kernel, PointForcesPushTheirRootBody) {
     }
     EXPECT_EQ(k.getNumPoints(), 0);
     k.removeBody(&b);
+}
+
+namespace {
+// Pushes each of its bodies by `push` in every substep, throttled or not.
+struct Push : Connector {
+    std::vector<Body*> bodies;
+    V3D::Vector3 push;
+    void computeForce(float, bool) override {
+        for (Body* b : bodies)
+            b->accumulateForce(push);
+    }
+    bool canThrottle() const override { return false; }
+};
+
+// Notes the x of its body's force sum in every substep.
+struct ForceReader : Connector {
+    Body* body = nullptr;
+    bool reads = true;
+    std::vector<float> seen;
+    void computeForce(float, bool) override { seen.push_back(body->getForce().x); }
+    bool readsWaitingForces() const override { return reads; }
+};
+}  // namespace
+
+// In throttled steps only the bodies that may not wait move. Whether or not
+// a real-time connector reads the force sums of one that waits, the moving
+// one ends where it would, a reader sees each substep's force alone, and
+// the waiting one's sums hold its weight alone when the step ends.
+TEST(Kernel, AThrottledStepLeavesTheWaitingBodysForcesAsEverySubstepClearingThem) {
+    PV movedTo[2];
+    for (int reads = 0; reads < 2; ++reads) {
+        SCOPED_TRACE(reads ? "a reader of the waiting body's forces" : "no reader");
+        Kernel k(nullptr);
+        Body waiting, moving;
+        moving.setCanThrottle(false);
+        for (Body* b : {&waiting, &moving}) {
+            b->setMass(2.0f);
+            b->setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 1, 1)));
+            b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(b == &waiting ? 5.0f : -5.0f, 10, 0)));
+            k.insertBody(b);
+            b->getSimBody()->resetForces();
+        }
+        Push push;
+        push.bodies = {&waiting, &moving};
+        push.push = V3D::Vector3(3, 0, 0);
+        k.insertConnector(&push);
+        ForceReader reader;
+        reader.body = &waiting;
+        reader.reads = reads != 0;
+        k.insertRealTimeConnector(&reader);
+        for (int step = 0; step < 2; ++step)
+            k.step(step, 0, true, false);
+        EXPECT_EQ(waiting.getPV().coordinateFrame.translation, V3D::Vector3(5, 10, 0));
+        EXPECT_EQ(waiting.getForce(), V3D::Vector3(0, waiting.getSimBody()->gravityForce, 0));
+        EXPECT_EQ(waiting.getTorque(), V3D::Vector3());
+        if (reads) {
+            ASSERT_EQ(reader.seen.size(), 38u);
+            for (float x : reader.seen)
+                EXPECT_EQ(x, 3.0f);
+        }
+        movedTo[reads] = moving.getPV();
+        EXPECT_GT(movedTo[reads].velocity.linear.x, 0.0f);
+        k.removeRealTimeConnector(&reader);
+        k.removeConnector(&push);
+        k.removeBody(&waiting);
+        k.removeBody(&moving);
+    }
+    EXPECT_EQ(movedTo[0].coordinateFrame.translation, movedTo[1].coordinateFrame.translation);
+    EXPECT_EQ(movedTo[0].velocity.linear, movedTo[1].velocity.linear);
 }

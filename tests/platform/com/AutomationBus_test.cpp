@@ -383,12 +383,12 @@ TEST_F(Bus, AnswersPastTheBusBoundsAreErrorsAndTheConnectionStays) {
     EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count"), "(1,)");
 }
 
-// Messages the bus lets through but GLib cannot decode: an a(qv) nested
-// past the bus's own limit (the bus cuts its sender off), and a (qv) whose
-// value is variants holding arrays 31 deep, which passes the bus and is
-// past what GLib reads. Neither costs the server its connection: the
-// sender gets an error or no answer, and the server's objects answer the
-// next caller.
+// Messages GLib cannot decode: an a(qv) nested past the bus's own limit
+// (the bus cuts its sender off), and a (qv) whose value is variants
+// holding arrays 31 deep, which passes the bus and is past what GLib
+// reads (its sender gets an error at once, naming the interface no object
+// has that the call was turned into). Neither costs the server its
+// connection: the server's objects answer the next caller.
 TEST_F(Bus, AMessageTheServerCannotDecodeLeavesItsConnectionUp) {
     const std::string echo = create();
     const auto nestedArrays = [](int depth) {
@@ -409,12 +409,17 @@ TEST_F(Bus, AMessageTheServerCannotDecodeLeavesItsConnectionUp) {
     struct Case {
         const char* name;
         GVariant* args;
+        const char* answer;
     };
-    const Case cases[] = {{"a(qv) 22 deep", nestedArrays(22)}, {"variants of arrays 31 deep", variantsOfArrays(31)}};
+    const Case cases[] = {
+        {"a(qv) 22 deep", nestedArrays(22), "error  The connection is closed"},
+        {"variants of arrays 31 deep", variantsOfArrays(31),
+         "error org.freedesktop.DBus.Error.UnknownMethod No such interface “org.vantor.Error.ArgumentsCannotBeRead”"},
+    };
     for (const Case& c : cases) {
         GDBusConnection* hostile = connect();
         const std::string answer = callWithTimeout(hostile, echo, "org.vantor.IEcho", "Echo", c.args, 2000);
-        EXPECT_EQ(answer.rfind("error ", 0), 0u) << c.name << ": " << answer;
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.name << ": " << answer;
         close(hostile);
         GDBusConnection* next = connect();
         EXPECT_EQ(call(next, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.name;
@@ -425,9 +430,10 @@ TEST_F(Bus, AMessageTheServerCannotDecodeLeavesItsConnectionUp) {
 
 // The same through the bus daemon itself, from a client that writes its
 // bytes by hand: 20 levels of (q, v) around an empty array are read and
-// refused, 21 pass the daemon and are past what GLib reads (dropped: no
-// answer), 22 cost the sender its connection. The server answers the next
-// caller each time.
+// refused, 21 pass the daemon and are past what GLib reads (refused at
+// once, unread, as a call to an interface no object has: the caller never
+// waits for an answer that does not come), 22 cost the sender its
+// connection. The server answers the next caller each time.
 TEST_F(Bus, NestedArgumentsThroughTheBusDaemonLeaveTheServerUp) {
     using testing_support::RawBusClient;
     const std::string echo = create();
@@ -436,7 +442,7 @@ TEST_F(Bus, NestedArgumentsThroughTheBusDaemonLeaveTheServerUp) {
         RawBusClient::Answer answer;
     } cases[] = {
         {20, RawBusClient::Answer::Error},
-        {21, RawBusClient::Answer::Nothing},
+        {21, RawBusClient::Answer::Error},
         {22, RawBusClient::Answer::Disconnected},
     };
     for (const auto& c : cases) {

@@ -553,7 +553,11 @@ TEST_F(MainFrameLayout, ADamagedOrForeignLayoutFileGivesTheDefaultAndIsReplaced)
         ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
         EXPECT_EQ(barTitles(), kStudioBars);
         EXPECT_FALSE(frame()->toolBar(150)->IsVisible());
-        EXPECT_EQ(shownPanes(), kDefaultPanes);
+        // The default panes, and the Output pane, which says the file
+        // could not be read.
+        std::vector<std::pair<int, bool>> panes = kDefaultPanes;
+        panes.emplace_back(192, true);
+        EXPECT_EQ(shownPanes(), panes);
         frame()->SendMessage(win::WM_COMMAND, kCommandGameLayout, 0);
         EXPECT_EQ(sections(), (std::vector<std::string>{"CommandBars", "Shortcuts", "Options", "DockingPane"}));
         closeFrame();

@@ -53,6 +53,7 @@
 #include <vector>
 
 // After GoogleTest: Xlib's macros (None, Bool) clash with its names.
+#include "support/SecondStart.h"
 #include "support/XdndSource.h"
 
 namespace vantor_x11 {
@@ -119,6 +120,17 @@ protected:
         // The capture server is on the loopback address, which the program
         // trusts only when told to (the environment's registry does).
         environment = testing_support::studioProgramEnvironment(home.path);
+    }
+
+    // A case whose program the user closed in studio mode wrote the layout
+    // file: the studio starts once more in its home and must show the bars
+    // as left, drawn as their commands enable them.
+    void TearDown() override {
+        if (HasFailure() || !std::filesystem::exists(home.path + "/data/Vantor/IDESettings.xml"))
+            return;
+        for (const std::string& problem :
+             testing_support::secondStartProblems(VANTOR_PROGRAM, home.path, environment, barsLeft))
+            ADD_FAILURE() << problem;
     }
 
     std::string out() const { return readBytes(home.path + "/out.txt"); }
@@ -207,10 +219,12 @@ protected:
         return vantor;
     }
 
-    // Closes the main frame (the top-level window with the MDI client).
+    // Closes the main frame (the top-level window with the MDI client); the
+    // bars it shows as it closes are what the next start must show.
     void closeMainFrame(const std::vector<Window>& seen) {
         for (const Window& w : seen)
             if (w.cls == "MDICLIENT") {
+                barsLeft = testing_support::shownBars(vntui({"bars", "--controls"}));
                 vntui({"post", w.parent, "0x10", "0", "0"});
                 // A place the game changed asks to be saved: N answers No.
                 answerMessageBox("n", 3);
@@ -296,6 +310,8 @@ protected:
     TempFolder home;
     LoopbackHttpServer server;
     std::map<std::string, std::string> environment;
+    // The bars the program showed as closeMainFrame closed it.
+    std::vector<std::string> barsLeft;
 };
 
 // The game window (the child "Vantor" with id 1) among the windows.

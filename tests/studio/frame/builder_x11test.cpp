@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+// After the test framework: the X headers define words it uses.
+#include "support/SecondStart.h"
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -310,9 +313,15 @@ TEST_F(BuilderStudio, ACrashDumpWithoutAServerNeverWedgesTheStart) {
     ASSERT_TRUE(waitUntil([&] { return err().find("until a server address is set") != std::string::npos; })) << err();
     EXPECT_EQ(find([](const Shown& w) { return w.cls == "#32770"; }), nullptr);
     EXPECT_EQ(vntui({"command-ui", "57665"}), "enabled 1 checked 0 text \"\"\n");
+    const std::vector<std::string> left = testing_support::shownBars(vntui({"bars", "--controls"}));
     ASSERT_TRUE(fileMenu('x'));
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
     EXPECT_TRUE(std::filesystem::exists(home.path + "/data/Vantor/logs/log_1a2b3 0.1.0.0.dmp"));
+    // File > Exit wrote the layout file: the next start shows the bars as
+    // left, drawn as their commands enable them.
+    for (const std::string& problem :
+         testing_support::secondStartProblems(VANTOR_PROGRAM, home.path, environment, left))
+        ADD_FAILURE() << problem;
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 // runs its command once, a command that its own rule disables records
 // nothing, and Insert Object works again with the part it inserted
 // selected.
-#include "support/ChildProcess.h"
-#include "support/TempFolder.h"
+#include "support/StudioCase.h"
 #include "support/Vntui.h"
 #include "support/WindowList.h"
 #include "support/FileMenuByMouse.h"
@@ -26,65 +25,33 @@
 namespace dialog_keys {
 namespace {
 
-using testing_support::readBytes;
-using testing_support::TempFolder;
-using testing_support::XTestInput;
-using Process = testing_support::ChildProcess;
 using Shown = testing_support::ListedWindow;
 
-class StudioKeys : public testing::Test {
+class StudioKeys : public testing_support::StudioCase {
 protected:
-    StudioKeys() : environment(testing_support::studioProgramEnvironment(home.path)) {}
-
-    void TearDown() override {
-        if (vantor)
-            vantor->terminate();
-    }
-
     // Starts the studio (on a copy of the bricks place unless `withPlace`
     // is false) and waits for its frame.
-    bool startStudio(bool withPlace) {
+    bool startStudio(bool withPlace, const std::string& script = "") {
         std::vector<std::string> arguments{VANTOR_PROGRAM};
         if (withPlace) {
             std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/bricks.vntl", place);
             arguments.push_back(place);
         }
         arguments.push_back("--diagnostics");
-        vantor = std::make_unique<Process>(arguments, environment, home.path + "/out.txt", home.path + "/err.txt");
-        if (!waitUntil([&] { return find([](const Shown& w) { return w.cls == "MDICLIENT"; }) != nullptr; }))
-            return false;
-        vntui({"wait-idle", "10000"});
-        return true;
+        if (!script.empty())
+            arguments.insert(arguments.end(), {"-Script", script});
+        return startWith(arguments);
     }
 
-    std::string err() const { return readBytes(home.path + "/err.txt"); }
-    std::string vntui(const std::vector<std::string>& arguments) {
-        return testing_support::runVntui(arguments, home.path);
-    }
-    static bool waitUntil(const std::function<bool()>& done) { return testing_support::waitUntil(done); }
-
-    std::unique_ptr<Shown> find(const std::function<bool(const Shown&)>& wanted) {
-        for (const Shown& w : testing_support::parseWindowList(vntui({"windows"})))
-            if (wanted(w))
-                return std::make_unique<Shown>(w);
-        return nullptr;
-    }
-    bool dialogShows(const std::string& title) {
-        return find([&](const Shown& w) { return w.cls == "#32770" && w.text == title; }) != nullptr;
-    }
     bool commandShows(const std::string& id, const std::string& state) {
         return waitUntil([&] { return vntui({"command-ui", id}) == state; });
     }
-    // The first line of `vntui grid`: what the Properties pane shows.
-    std::string caption() {
-        const std::string grid = vntui({"grid"});
-        return grid.substr(0, grid.find('\n'));
-    }
 
-    // A click on the view: the game window takes the keyboard.
+    // A click on the view's sky, below the game's own menu bar (whose
+    // Exit closes the place): the game window takes the keyboard.
     bool clickTheView() {
         const auto game = find([](const Shown& w) { return w.text == "Vantor" && w.id == 1; });
-        return game && input.click((game->rect[0] + game->rect[2]) / 2, game->rect[1] + 12);
+        return game && input.click((game->rect[0] + game->rect[2]) / 2, game->rect[1] + 60);
     }
 
     // Clicks the tool bar button of the command.
@@ -115,11 +82,7 @@ protected:
         return count;
     }
 
-    TempFolder home;
     const std::string place = home.path + "/bricks.vntl";
-    std::map<std::string, std::string> environment;
-    std::unique_ptr<Process> vantor;
-    XTestInput input;
 };
 
 const char kUndoInsert[] = "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n";
@@ -127,62 +90,246 @@ const char kRedoInsert[] = "enabled 1 checked 0 text \"&Redo Insert Object\\tCtr
 const char kUndoDelete[] = "enabled 1 checked 0 text \"&Undo Delete\\tCtrl+Z\"\n";
 const char kRedoDelete[] = "enabled 1 checked 0 text \"&Redo Delete\\tCtrl+Y\"\n";
 
-// Each dialog opened while the view has the keyboard, by key, menu or tool
-// bar: what is typed next shows in its field (one dialog opens, on top),
-// its closing key closes it, and the key after that reaches the view again.
-TEST_F(StudioKeys, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
-    ASSERT_TRUE(input.ready()) << input.problem();
-    ASSERT_TRUE(startStudio(true)) << err();
+// A table of the studio's modal dialogs, each opened while the view (or a
+// script editor) has the keyboard, by its key, its menu or its tool bar.
+class StudioDialogs : public StudioKeys {
+protected:
+    // One dialog of a row: `marker`, a part of `vntui dialog`, says it is
+    // the one the user answers now; `typed` goes in at once (or none),
+    // and `shows` is what the dialog comes to show then (or none); `close`
+    // answers it: a key, or "click ID" for a click on its control.
+    struct Step {
+        const char* marker;
+        const char* typed;
+        const char* shows;
+        const char* close;
+    };
+    // What the key after the dialog must do where the focus returned.
+    enum class After {
+        UndoInsert,  // Ctrl+Z in the view takes the inserted part back
+        Delete,      // Delete in the view deletes the selected parts (Ctrl+Z brings them back)
+        UndoDelete,  // Ctrl+Z in the view brings back the parts deleted before the dialog
+        Editor,      // text typed goes into the script editor
+    };
     struct Row {
         const char* what;
         std::function<bool()> open;
-        const char* title;
-        const char* typed;  // or none
-        const char* field;  // the control line the typed text shows in, or none
-        const char* close;
+        std::vector<Step> steps;
+        After after;
     };
-    // Insert Object first, while nothing is selected (it takes one target);
-    // the others with every part selected, so that Delete, the key after
-    // them, shows that it reached the view.
-    const std::vector<Row> rows = {
-        {"Insert Object by Alt+I, O", [&] { return input.keys("alt+i") && input.keys("o"); }, "Insert Object", "Part",
-         nullptr, "Return"},
-        {"Open by Ctrl+O", [&] { return input.keys("ctrl+o"); }, "Open", "abc", "control 1152 EDIT", "Escape"},
-        {"Open by the tool bar", [&] { return clickButton("57601"); }, "Open", "abc", "control 1152 EDIT", "Escape"},
-        {"Save As by the File menu", [&] { return fileMenu('a'); }, "Save As", "xyz", "control 1152 EDIT", "Escape"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        const bool insert = std::string(row.title) == "Insert Object";
-        ASSERT_TRUE(clickTheView());
-        if (!insert) {
-            ASSERT_TRUE(input.keys("ctrl+a"));
-            ASSERT_TRUE(waitUntil([&] { return caption().find("items") != std::string::npos; })) << caption();
+
+    // The class of the first window a key (its virtual-key code, as the
+    // message log writes it) went down in since the log was cleared; empty
+    // until it has.
+    std::string keyWentTo(const std::string& vk) {
+        const std::regex down(R"(^\s*WM_KEYDOWN (\S+) )" + vk + " ");
+        std::istringstream lines(vntui({"log"}));
+        std::smatch m;
+        for (std::string text; std::getline(lines, text);)
+            if (std::regex_search(text, m, down))
+                return m[1].str();
+        return std::string();
+    }
+    // Types the key; the window its first key (`vk`, a modifier's for a
+    // chord: an accelerator's own key is not dispatched) went down in.
+    std::string pressIn(const std::string& key, const std::string& vk) {
+        vntui({"log", "--clear"});
+        std::string where;
+        if (input.keys(key))
+            waitUntil([&] { return !(where = keyWentTo(vk)).empty(); });
+        return where;
+    }
+
+    // Opens the menu bar's `index`th menu (0 for File) with a click and
+    // picks the item by its underlined letter.
+    bool fromMenu(int index, const std::string& title, char letter) {
+        std::istringstream lines(vntui({"bars", "--controls"}));
+        const std::regex popup(R"(control 0 type=popup rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))");
+        int seen = 0;
+        for (std::string text; std::getline(lines, text);) {
+            std::smatch m;
+            if (!std::regex_search(text, m, popup) || seen++ != index)
+                continue;
+            return input.click((std::stoi(m[1]) + std::stoi(m[3])) / 2, (std::stoi(m[2]) + std::stoi(m[4])) / 2) &&
+                   waitUntil([&] { return find([&](const Shown& w) { return w.text == title; }) != nullptr; }) &&
+                   input.keys(std::string(1, letter));
         }
-        ASSERT_TRUE(row.open());
-        ASSERT_TRUE(waitUntil([&] { return dialogShows(row.title); })) << err();
-        if (row.typed)
-            ASSERT_TRUE(input.type(row.typed));
-        if (row.field) {
-            const std::string shown = std::string(row.field) + " \"" + row.typed + "\"";
-            EXPECT_TRUE(waitUntil([&] { return vntui({"dialog"}).find(shown) != std::string::npos; }))
-                << vntui({"dialog"});
+        return false;
+    }
+
+    // A click on the centre of the dialog's control.
+    bool clickControl(const std::string& id) {
+        const std::string lines = vntui({"dialog"});
+        std::smatch m;
+        const std::regex control("control " + id + R"( \S+ "[^"]*" rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))");
+        return std::regex_search(lines, m, control) &&
+               input.click((std::stoi(m[1]) + std::stoi(m[3])) / 2, (std::stoi(m[2]) + std::stoi(m[4])) / 2);
+    }
+
+    // Opens the script editor on the script: a click on the Workspace in
+    // the Explorer, Right to show its children, a double-click on it; then
+    // gives the editor the keyboard.
+    bool openEditor(const std::string& name) {
+        const auto item = [&](const std::string& label, int* x, int* y) {
+            std::istringstream lines(vntui({"tree"}));
+            const std::regex line("item \"" + label + R"(" .* rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))");
+            for (std::string text; std::getline(lines, text);) {
+                std::smatch m;
+                if (std::regex_search(text, m, line)) {
+                    *x = (std::stoi(m[1]) + std::stoi(m[3])) / 2;
+                    *y = (std::stoi(m[2]) + std::stoi(m[4])) / 2;
+                    return true;
+                }
+            }
+            return false;
+        };
+        int x = 0, y = 0;
+        if (!item("Workspace", &x, &y) || !input.click(x, y) || !input.keys("Right") ||
+            !waitUntil([&] { return item(name, &x, &y); }) || !input.doubleClick(x, y))
+            return false;
+        if (!waitUntil([&] { return vntui({"editor"}).rfind("caption " + name + "\n", 0) == 0; }))
+            return false;
+        // A click in its text gives it the keyboard: what is typed then
+        // goes in.
+        const auto area = find([](const Shown& w) { return w.cls == "MDICLIENT"; });
+        return area && input.click((area->rect[0] + area->rect[2]) / 2, (area->rect[1] + area->rect[3]) / 2) &&
+               input.type("zq0") && waitUntil([&] { return editorText().find("zq0") != std::string::npos; });
+    }
+    std::string editorText() {
+        const std::string shown = vntui({"editor"});
+        const std::size_t at = shown.find("\ntext\n");
+        return at == std::string::npos ? std::string() : shown.substr(at + 6);
+    }
+
+    // Answers the row's dialogs; false (with the failure recorded) when one
+    // does not show or does not take what is typed or its closing key.
+    bool answer(const Row& row) {
+        for (const Step& step : row.steps) {
+            SCOPED_TRACE(step.marker);
+            std::string shown;
+            const auto shows = [&](const char* part) {
+                return waitUntil([&] { return (shown = vntui({"dialog"})).find(part) != std::string::npos; });
+            };
+            if (!shows(step.marker)) {
+                ADD_FAILURE() << "the dialog did not show: " << shown << err();
+                return false;
+            }
+            if (step.typed && (!input.type(step.typed) || (step.shows && !shows(step.shows)))) {
+                ADD_FAILURE() << "the typed text did not reach the dialog: " << shown;
+                return false;
+            }
+            const std::string close = step.close;
+            if (!(close.rfind("click ", 0) == 0 ? clickControl(close.substr(6)) : input.keys(close))) {
+                ADD_FAILURE() << "could not answer the dialog with " << close;
+                return false;
+            }
         }
-        ASSERT_TRUE(input.keys(row.close));
-        ASSERT_TRUE(waitUntil([&] { return !dialogShows(row.title); })) << "a second dialog stayed open";
-        // The key after the dialog reaches the view: Ctrl+Z takes the
-        // inserted part back; Delete deletes the parts (and Ctrl+Z brings
-        // them back for the next row).
-        if (insert) {
+        // Every dialog closed (a second copy of one would stay).
+        return waitUntil([&] { return find([](const Shown& w) { return w.cls == "#32770"; }) == nullptr; });
+    }
+
+    // The key after the dialog reached the window the focus returned to.
+    void checkAfter(After after, const std::string& viewClass, const std::string& mark) {
+        switch (after) {
+        case After::UndoInsert:
             ASSERT_TRUE(commandShows("57643", kUndoInsert));
-            ASSERT_TRUE(input.keys("ctrl+z"));
+            EXPECT_EQ(pressIn("ctrl+z", "0x11"), viewClass);
             EXPECT_TRUE(commandShows("57644", kRedoInsert));
-        } else {
+            break;
+        case After::Delete:
+            EXPECT_EQ(pressIn("Control_L", "0x11"), viewClass);
             ASSERT_TRUE(input.keys("Delete"));
             ASSERT_TRUE(commandShows("57643", kUndoDelete));
             ASSERT_TRUE(input.keys("ctrl+z"));
             ASSERT_TRUE(commandShows("57644", kRedoDelete));
+            break;
+        case After::UndoDelete:
+            EXPECT_EQ(pressIn("ctrl+z", "0x11"), viewClass);
+            ASSERT_TRUE(commandShows("57644", kRedoDelete));
+            break;
+        case After::Editor:
+            ASSERT_TRUE(input.type(mark));
+            EXPECT_TRUE(waitUntil([&] { return editorText().find(mark) != std::string::npos; })) << editorText();
+            break;
         }
+    }
+};
+
+// Each dialog opened while the view or a script editor has the keyboard,
+// by key, menu or tool bar: what is typed at once, before the window
+// manager has moved the X focus, shows in its field or its key acts (one
+// dialog opens, on top); its closing key or click closes it, and the key
+// after that reaches the window that had the keyboard before. One start
+// of the studio for the whole table; each row leaves the place as it was.
+TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
+    ASSERT_TRUE(input.ready()) << input.problem();
+    // The script is a step of its own: undoing a later step keeps it.
+    ASSERT_TRUE(startStudio(true, "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
+                                  "s.Parent = workspace game:GetService('ChangeHistoryService'):SetWaypoint('Script')"))
+        << err();
+    const Step insert{"dialog \"Insert Object\"", "Part", nullptr, "Return"};
+    const Step open{"dialog \"Open\"", "abc", "control 1152 EDIT \"abc\"", "Escape"};
+    const Step printSetup{"dialog \"Print Setup\"", nullptr, nullptr, "Escape"};
+    const Step customise{"dialog \"Customize\"", nullptr, nullptr, "Escape"};
+    // Insert Object first, while nothing is selected (it takes one
+    // target); the view's others with every part selected, so that
+    // Delete, the key after them, shows that it reached the view.
+    const std::vector<Row> viewRows = {
+        {"Insert Object by Alt+I, O",
+         [&] { return input.keys("alt+i") && input.keys("o"); },
+         {insert},
+         After::UndoInsert},
+        {"Open by Ctrl+O", [&] { return input.keys("ctrl+o"); }, {open}, After::Delete},
+        {"Open by the tool bar", [&] { return clickButton("57601"); }, {open}, After::Delete},
+        {"Open by the File menu, closed by a click on Cancel",
+         [&] { return fromMenu(0, "File", 'o'); },
+         {{"dialog \"Open\"", "abc", "control 1152 EDIT \"abc\"", "click 2"}},
+         After::Delete},
+        {"Open of a missing file, its error box, then Open again",
+         [&] { return input.keys("ctrl+o"); },
+         {{"dialog \"Open\"", "nothere", "control 1152 EDIT \"nothere\"", "Return"},
+          {"was not found", nullptr, nullptr, "Return"},
+          {"control 1152 EDIT", "xyz", "control 1152 EDIT \"xyz\"", "Escape"}},
+         After::Delete},
+        {"Save As by the File menu",
+         [&] { return fromMenu(0, "File", 'a'); },
+         {{"dialog \"Save As\"", "xyz", "control 1152 EDIT \"xyz\"", "Escape"}},
+         After::Delete},
+        {"Print Setup by Alt+F, R",
+         [&] { return input.keys("alt+f") && input.keys("r"); },
+         {printSetup},
+         After::Delete},
+        {"Print Setup by the File menu", [&] { return fromMenu(0, "File", 'r'); }, {printSetup}, After::Delete},
+        {"Customise by Alt+T, C", [&] { return input.keys("alt+t") && input.keys("c"); }, {customise}, After::Delete},
+        {"Customise by the Tools menu", [&] { return fromMenu(5, "Tools", 'c'); }, {customise}, After::Delete},
+        {"Settings after its warning, by Alt+T, S",
+         [&] { return input.keys("alt+t") && input.keys("s"); },
+         {{"may make VANTOR unstable", nullptr, nullptr, "Return"},
+          {"dialog \"Settings\"", nullptr, nullptr, "Escape"}},
+         After::Delete},
+        {"The save question of File > Close, cancelled",
+         [&] {
+             return input.keys("Delete") && commandShows("57643", kUndoDelete) && input.keys("alt+f") &&
+                    input.keys("c");
+         },
+         {{"Save changes to", nullptr, nullptr, "Escape"}},
+         After::UndoDelete},
+    };
+    // The view's window: a click gives it the keyboard, and a key then
+    // goes down in it.
+    ASSERT_TRUE(clickTheView());
+    const std::string viewClass = pressIn("Control_L", "0x11");
+    ASSERT_FALSE(viewClass.empty());
+    for (const Row& row : viewRows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(clickTheView());
+        if (row.after != After::UndoInsert) {
+            ASSERT_TRUE(input.keys("ctrl+a"));
+            ASSERT_TRUE(waitUntil([&] { return caption().find("items") != std::string::npos; })) << caption();
+        }
+        ASSERT_TRUE(row.open());
+        ASSERT_TRUE(answer(row));
+        checkAfter(row.after, viewClass, "");
     }
 }
 

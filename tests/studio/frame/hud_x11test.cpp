@@ -1,7 +1,8 @@
 // The game's HUD and its camera, as a player sees and moves them, on the
-// X display with a window manager: in the default (scene-graph) renderer a
-// played place shows the camera buttons, the arrow-key panels and the
-// health bar, each whole and apart from the others; a drag with the right
+// X display with a window manager: in the default (scene-graph) renderer
+// and in OpenGL a played place shows the camera buttons, the arrow-key
+// panels and the health bar, each whole, at its own size and apart from
+// the others; a drag with the right
 // button through the X server turns the camera, in a played place and in
 // the studio's view.
 #include "support/ChildProcess.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -118,6 +120,96 @@ std::vector<Box> findImage(const PngPixels& shot, const Rgba& image) {
                 std::none_of(found.begin(), found.end(), [&](const Box& b) { return overlap(b, here); }))
                 found.push_back(here);
         }
+    return found;
+}
+
+// The picture's channel sums over every rectangle from its top-left corner:
+// the mean colour of any block at once.
+struct Sums {
+    int width = 0;
+    std::vector<std::int64_t> sum;  // (width + 1) x (height + 1) x 3
+
+    explicit Sums(const PngPixels& shot)
+        : width(shot.width), sum(std::size_t(shot.width + 1) * std::size_t(shot.height + 1) * 3, 0) {
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    at(x + 1, y + 1, c) = shot.at(x, y)[c] + at(x, y + 1, c) + at(x + 1, y, c) - at(x, y, c);
+    }
+    std::int64_t& at(int x, int y, int c) {
+        return sum[(std::size_t(y) * std::size_t(width + 1) + std::size_t(x)) * 3 + c];
+    }
+    std::int64_t get(int x, int y, int c) const {
+        return sum[(std::size_t(y) * std::size_t(width + 1) + std::size_t(x)) * 3 + c];
+    }
+    // The mean of channel c over the n x n block at (x, y).
+    int mean(int x, int y, int n, int c) const {
+        return int((get(x + n, y + n, c) - get(x, y + n, c) - get(x + n, y, c) + get(x, y, c)) / (n * n));
+    }
+};
+
+// Where the image shows whole at its own size in the picture's right half,
+// compared in blocks of 4 x 4 pixels: each place at which 29 in 30 of the
+// image's opaque blocks (all of a small image's) have their mean colour. OpenGL draws the image from
+// a texture stretched to a power of two, which blurs its edges a little
+// (the pixels of findImage differ there) but keeps each block's colour;
+// an image drawn larger puts its borders and signs in other blocks.
+std::vector<Box> findImageInBlocks(const PngPixels& shot, const Sums& sums, const Rgba& image) {
+    constexpr int n = 4;
+    struct Block {
+        int x, y, rgb[3];
+    };
+    std::vector<Block> blocks;
+    for (int by = 0; by + n <= image.height; by += n)
+        for (int bx = 0; bx + n <= image.width; bx += n) {
+            Block b{bx, by, {0, 0, 0}};
+            bool opaque = true;
+            for (int y = by; y < by + n; ++y)
+                for (int x = bx; x < bx + n; ++x) {
+                    const std::uint8_t* p =
+                        &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+                    opaque = opaque && p[3] == 255;
+                    for (int c = 0; c < 3; ++c)
+                        b.rgb[c] += p[c];
+                }
+            for (int& c : b.rgb)
+                c /= n * n;
+            if (opaque)
+                blocks.push_back(b);
+        }
+    if (blocks.size() < 12)
+        return {};
+    const std::size_t allowed = blocks.size() / 30;
+    // The places that match, each with how far its blocks are from the
+    // image's; of overlapping places (a block's mean hardly changes by a
+    // pixel's shift) the nearest is where the image is.
+    struct Place {
+        std::int64_t distance;
+        Box box;
+    };
+    std::vector<Place> places;
+    for (int y = 0; y + image.height <= shot.height; ++y)
+        for (int x = shot.width / 2; x + image.width <= shot.width; ++x) {
+            std::size_t wrong = 0;
+            std::int64_t distance = 0;
+            for (const Block& b : blocks) {
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::abs(sums.mean(x + b.x, y + b.y, n, c) - b.rgb[c]);
+                    distance += d;
+                    worst = std::max(worst, d);
+                }
+                if (worst > 32 && ++wrong > allowed)
+                    break;
+            }
+            if (wrong <= allowed)
+                places.push_back(Place{distance, Box{x, y, x + image.width, y + image.height}});
+        }
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.distance < b.distance; });
+    std::vector<Box> found;
+    for (const Place& p : places)
+        if (std::none_of(found.begin(), found.end(), [&](const Box& b) { return overlap(b, p.box); }))
+            found.push_back(p.box);
     return found;
 }
 
@@ -253,12 +345,35 @@ protected:
             << "share changed " << changedShare(still, turned);
     }
 
+    // The played place's HUD: each image whole at its own size (compared in
+    // blocks where the renderer filters the images' edges), the health bar,
+    // none over another.
+    void showsTheHudWholeAndApart(bool inBlocks);
+
     TempFolder home;
     std::map<std::string, std::string> environment;
     const std::string place = home.path + "/two_spawns.vntl";
 };
 
+// In both renderers: the default (scene-graph) one and OpenGL (graphics
+// mode 2), which stretches a 40-pixel image to a 64-texel texture and must
+// still draw it 40 pixels wide.
 TEST_F(GameHud, CameraButtonsArrowPanelsAndHealthBarShowWholeAndApart) {
+    for (const char* mode : {"", "2"}) {
+        SCOPED_TRACE(std::string("graphics mode ") + (*mode ? mode : "default"));
+        const std::string settings = home.path + "/data/Vantor/GlobalSettings7.xml";
+        std::filesystem::create_directories(home.path + "/data/Vantor");
+        std::filesystem::remove(settings);
+        if (*mode)
+            std::ofstream(settings) << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties>"
+                                       "<token name=\"graphicsMode\">"
+                                    << mode << "</token></Properties></Item></vantor>";
+        std::filesystem::remove(home.path + "/out.txt");
+        showsTheHudWholeAndApart(*mode != 0);
+    }
+}
+
+void GameHud::showsTheHudWholeAndApart(bool inBlocks) {
     auto vantor = start({"--play", place, "--diagnostics", "-Script", kHudScript});
     ASSERT_TRUE(saw("the character is in")) << out() << err();
     Window view;
@@ -275,14 +390,18 @@ TEST_F(GameHud, CameraButtonsArrowPanelsAndHealthBarShowWholeAndApart) {
     for (const char* name : names)
         for (const std::string& file : {std::string(name), std::string(name) + "_ds"})
             ASSERT_TRUE(images[file].read(std::string(VANTOR_CONTENT) + "/textures/" + file + ".png")) << file;
+    const Sums sums(shot);
+    const auto find = [&](const Rgba& image) {
+        return inBlocks ? findImageInBlocks(shot, sums, image) : findImage(shot, image);
+    };
     std::vector<std::pair<std::string, Box>> shown;
     for (const char* name : names) {
         int sharing = 0;
         for (const char* other : names)
             sharing += images[other].pixels == images[name].pixels ? 1 : 0;
-        std::vector<Box> at = findImage(shot, images[name]);
+        std::vector<Box> at = find(images[name]);
         if (at.empty())
-            at = findImage(shot, images[std::string(name) + "_ds"]);
+            at = find(images[std::string(name) + "_ds"]);
         EXPECT_EQ(int(at.size()), sharing) << name << " is not drawn whole";
         for (const Box& b : at) {
             bool seen = false;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define words it uses.
+#include "support/SecondStart.h"
 #include "support/ShownTopLevel.h"
 
 #include <X11/Xatom.h>
@@ -146,18 +147,21 @@ protected:
     }
 
     // Starts the studio with the diagnostics channel in the folder (made
-    // when missing), as from a shell there, and waits for its frame. The
-    // saved bar layout is left out: a studio started on it greys out its
-    // menus' commands, which another change mends.
+    // when missing), as from a shell there, and waits for its frame. A
+    // start on the layout file an earlier one wrote draws its bars as
+    // their commands enable them (the menus these cases click among them).
     bool startIn(const std::string& folder, std::vector<std::string> arguments) {
         std::filesystem::create_directories(folder);
-        std::filesystem::remove(home.path + "/data/Vantor/IDESettings.xml");
+        const bool again = std::filesystem::exists(home.path + "/data/Vantor/IDESettings.xml");
         arguments.insert(arguments.begin(), {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder, VANTOR_PROGRAM});
         arguments.push_back("--diagnostics");
         vantor = std::make_unique<Process>(arguments, environment, home.path + "/out.txt", home.path + "/err.txt");
         if (!waitUntil([&] { return find([](const Shown& w) { return w.cls == "MDICLIENT"; }) != nullptr; }, 90))
             return false;
         vntui({"wait-idle", "10000"});
+        if (again)
+            for (const std::string& line : testing_support::barsDrawnUnlikeTheirCommands(home.path))
+                ADD_FAILURE() << "a start on the saved layout draws " << line;
         return true;
     }
 
@@ -338,6 +342,12 @@ TEST_F(RecentStudio, TestGameWindowsCloseWithoutAQuestion) {
         EXPECT_TRUE(gone(game)) << "a window opened instead of closing";
     }
     EXPECT_EQ(registry().find("Visit.vntl"), std::string::npos) << registry();
+    // The closed game windows wrote the layout file, which a signal to the
+    // studio leaves as they wrote it: the next start draws it whole.
+    ASSERT_TRUE(std::filesystem::exists(home.path + "/data/Vantor/IDESettings.xml"));
+    vantor->terminate();
+    for (const std::string& problem : testing_support::secondStartProblems(VANTOR_PROGRAM, home.path, environment, {}))
+        ADD_FAILURE() << problem;
 }
 
 // SIGTERM to the games of Play Solo and Start Player keeps no recovery

@@ -28,6 +28,7 @@ using testing_support::TempFolder;
 using testing_support::UserClose;
 
 constexpr int kPlaySolo = 33028;
+constexpr int kStartPlayer = 33033;
 // The rows of the frame a screenshot compares: title, menu bar, tool
 // bars and the documents' tabs.
 constexpr int kTopRows = 130;
@@ -108,13 +109,16 @@ protected:
     // in that window (which the window manager gave the keyboard) closes
     // it and its program ends; a question whether to save the test copy,
     // when the program asks one, is answered No.
-    void playSoloThenCloseItsWindow() {
-        ASSERT_TRUE(studio.chooseFromMenu("Tools", kPlaySolo, 0)) << studio.vntui({"bars", "--controls"});
+    void playSoloThenCloseItsWindow() { testGameThenCloseItsWindow(kPlaySolo, "Visit"); }
+    // The same for the test game of the Tools > Test item `command`, whose
+    // window's title holds `title`.
+    void testGameThenCloseItsWindow(int command, const std::string& title) {
+        ASSERT_TRUE(studio.chooseFromMenu("Tools", command, 0)) << studio.vntui({"bars", "--controls"});
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         const auto keyboardIn = [display] { return testing_support::keyboardTopLevelTitle(display); };
         const bool shown =
-            testing_support::waitUntil([&] { return keyboardIn().find("Visit") != std::string::npos; }, 90);
+            testing_support::waitUntil([&] { return keyboardIn().find(title) != std::string::npos; }, 90);
         if (shown) {
             ASSERT_FALSE(startedGames(home.path).empty());
             studio.pointer().keys("alt+F4");
@@ -157,23 +161,35 @@ TEST_F(SecondStart, TheBarsAndMenusComeBackAsTheFirstStartDrewThem) {
     }
 }
 
-// A Play Solo window the user closes writes the layout file too: a start
-// of the studio from that file (here kept over the studio's own write at
-// its exit) still draws and works as the first.
-TEST_F(SecondStart, AClosedPlaySoloWindowLeavesTheNextStartWhole) {
-    ASSERT_TRUE(studio.start({place})) << testing_support::readBytes(studio.err());
-    const std::vector<std::string> first = settledStates();
-    playSoloThenCloseItsWindow();
-    ASSERT_TRUE(std::filesystem::exists(layoutFile()));
-    const std::string games = layoutFile() + ".game";
-    std::filesystem::copy_file(layoutFile(), games);
-    ASSERT_EQ(studio.close(UserClose::FileExit), 0) << testing_support::readBytes(studio.err());
-    std::filesystem::rename(games, layoutFile());
+// A Play Solo or Start Player window the user closes writes the layout
+// file too: a start of the studio from that file (here kept over the
+// studio's own write at its exit) still draws and works as the first, and
+// Play Solo chosen from the Tools menu by mouse opens.
+TEST_F(SecondStart, AClosedTestGameWindowLeavesTheNextStartWhole) {
+    struct Row {
+        const char* name;
+        int command;
+        const char* title;
+    };
+    for (const Row& row : {Row{"Play Solo", kPlaySolo, "Visit"}, Row{"Start Player", kStartPlayer, "Place1"}}) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(layoutFile());
+        ASSERT_TRUE(studio.start({place})) << testing_support::readBytes(studio.err());
+        const std::vector<std::string> first = settledStates();
+        testGameThenCloseItsWindow(row.command, row.title);
+        ASSERT_TRUE(std::filesystem::exists(layoutFile()));
+        const std::string games = layoutFile() + ".game";
+        std::filesystem::copy_file(layoutFile(), games, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(studio.close(UserClose::FileExit), 0) << testing_support::readBytes(studio.err());
+        std::filesystem::rename(games, layoutFile());
 
-    ASSERT_TRUE(studio.start({place})) << testing_support::readBytes(studio.err());
-    EXPECT_EQ(settledStates(), first);
-    playSoloThenCloseItsWindow();
-    EXPECT_EQ(studio.close(UserClose::FileExit), 0) << testing_support::readBytes(studio.err());
+        ASSERT_TRUE(studio.start({place})) << testing_support::readBytes(studio.err());
+        EXPECT_EQ(settledStates(), first);
+        for (const std::string& line : testing_support::barsDrawnUnlikeTheirCommands(home.path))
+            ADD_FAILURE() << line;
+        playSoloThenCloseItsWindow();
+        EXPECT_EQ(studio.close(UserClose::FileExit), 0) << testing_support::readBytes(studio.err());
+    }
 }
 
 }  // namespace

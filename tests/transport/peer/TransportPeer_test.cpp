@@ -794,6 +794,70 @@ TEST_F(ConnectedPair, HeldBackDataOfAllConnectionsIsBounded) {
     EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
 }
 
+// One-byte fragments count toward that bound with what each costs to keep,
+// not their one byte: a connection sending thousands of them (never the
+// first) is dropped at a bound their bytes alone would not reach.
+TEST_F(ConnectedPair, TinyFragmentsCountWhatTheyCostTowardTheBound) {
+    server.SetHeldBytesLimit(1u << 20);
+    connect();
+    RawSocket hostile;
+    ASSERT_TRUE(connectByHand(hostile, server, "secret"));
+    const PeerAddress hostileAddress = loopback(hostile.port);
+
+    bool dropped = false;
+    std::uint32_t number = 2;
+    for (std::uint32_t index = 1; index < 20000 && !dropped; index += 80) {
+        std::vector<handmade::Block> blocks;
+        for (std::uint32_t i = index; i < index + 80; ++i) {
+            handmade::Block fragment;
+            fragment.number = number++;
+            fragment.split = true;
+            fragment.splitId = 7;
+            fragment.splitIndex = i;
+            fragment.splitCount = 60000;
+            fragment.data = {0x33};
+            blocks.push_back(fragment);
+        }
+        hostile.send(handmade::datagram(blocks), serverAddress.port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (Packet* p = server.Receive()) {
+            dropped = dropped || (p->data[0] == ID_CONNECTION_LOST && p->sender == hostileAddress);
+            server.ReleasePacket(p);
+        }
+    }
+    if (!dropped)
+        dropped = waitForId(server, ID_CONNECTION_LOST, 5000);
+    EXPECT_TRUE(dropped) << "20,000 fragments of one byte outgrow 1 MiB";
+    EXPECT_EQ(server.GetConnectMode(hostileAddress), TransportPeer::Idle);
+    EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
+}
+
+// Connects players to the server at `port`, player i from the address
+// `addressOf(i)` gives, until one past `accepted`: the first `accepted` get
+// in and the next is refused as by a full table. The players stay connected
+// in `players`.
+void expectSlotsThenAFullTable(std::uint16_t port, int accepted, const std::function<std::string(int)>& addressOf,
+                               std::vector<std::unique_ptr<TransportPeer>>& players) {
+    for (int i = 0; i <= accepted; ++i) {
+        players.push_back(std::make_unique<TransportPeer>());
+        const std::string address = addressOf(i);
+        SocketBinding binding(0, address.c_str());
+        ASSERT_TRUE(players.back()->Startup(1, 1, &binding, 1));
+        ASSERT_TRUE(players.back()->Connect("127.0.0.1", port, nullptr, 0));
+        const std::uint8_t answer = i < accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
+        EXPECT_TRUE(waitForId(*players.back(), answer)) << "player " << i << " from " << address;
+    }
+}
+
+// A connection from `address` still gets in to the server at `port`.
+void expectAConnectionFrom(const char* address, std::uint16_t port) {
+    TransportPeer elsewhere;
+    SocketBinding binding(0, address);
+    ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
+    ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "from " << address;
+}
+
 // One address may hold only its share of the slots: the next connection
 // from it is refused as by a full table while other addresses still get in,
 // and a LAN behind one address raises the limit.
@@ -811,19 +875,35 @@ TEST(TransportPeerTest, OneAddressHoldsOnlyItsShareOfTheSlots) {
         ASSERT_TRUE(startPeer(server, 12));
         const std::uint16_t port = portOf(server);
         std::vector<std::unique_ptr<TransportPeer>> players;
-        for (int i = 0; i <= c.accepted; ++i) {
-            players.push_back(std::make_unique<TransportPeer>());
-            ASSERT_TRUE(startPeer(*players.back()));
-            ASSERT_TRUE(players.back()->Connect("127.0.0.1", port, nullptr, 0));
-            const std::uint8_t answer =
-                i < c.accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
-            EXPECT_TRUE(waitForId(*players.back(), answer)) << "player " << i;
-        }
-        TransportPeer elsewhere;
-        SocketBinding binding(0, "127.0.0.2");
-        ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
-        ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
-        EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "another address";
+        expectSlotsThenAFullTable(
+            port, c.accepted, [](int) { return std::string("127.0.0.1"); }, players);
+        expectAConnectionFrom("127.0.0.2", port);
+    }
+}
+
+// The addresses of one range (first three octets alike) hold only their
+// share of the slots together, however many addresses they use: the next
+// connection from the range is refused as by a full table while another
+// range still gets in; a per-address limit above the share raises it.
+TEST(TransportPeerTest, OneAddressRangeHoldsOnlyItsShareOfTheSlots) {
+    struct Case {
+        std::uint16_t perAddress;  // 0: the default
+        int accepted;
+    } cases[] = {{0, TransportPeer::defaultConnectionsPerRange},
+                 {TransportPeer::defaultConnectionsPerRange + 2, TransportPeer::defaultConnectionsPerRange + 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "per address " << c.perAddress);
+        TransportPeer server;
+        server.SetIncomingLimit(40);
+        if (c.perAddress != 0)
+            server.SetConnectionsPerAddressLimit(c.perAddress);
+        ASSERT_TRUE(startPeer(server, 40));
+        const std::uint16_t port = portOf(server);
+        std::vector<std::unique_ptr<TransportPeer>> players;
+        // Two connections an address, from 127.0.1.1 on.
+        expectSlotsThenAFullTable(
+            port, c.accepted, [](int i) { return "127.0.1." + std::to_string(1 + i / 2); }, players);
+        expectAConnectionFrom("127.0.2.1", port);
     }
 }
 

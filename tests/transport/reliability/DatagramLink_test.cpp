@@ -692,6 +692,39 @@ TEST(DatagramLink, PeerThatFloodsSplitReassemblyIsDropped) {
     EXPECT_TRUE(link.IsDead());
 }
 
+// A held message of one byte costs this side its record too: the held bytes
+// count it, so a peer sending many tiny fragments or out-of-order messages
+// reaches the bound by what it makes this side keep, and a peer sending the
+// most fragments a message may have (all but its first) is dropped once the
+// bound is lowered to what they cost.
+TEST(DatagramLink, TinyHeldMessagesAreChargedWhatTheirRecordsCost) {
+    struct Case {
+        const char* name;
+        bool split;
+    };
+    const std::uint32_t count = 1000;
+    for (const Case& c : {Case{"fragments without their first", true}, Case{"ordered without index 0", false}}) {
+        DatagramLink link;
+        std::uint64_t t = 2000000;
+        for (std::uint32_t i = 1; i <= count; ++i) {
+            Block b;
+            b.number = i;
+            b.reliability = c.split ? Reliable : ReliableOrdered;
+            b.index = i;
+            b.split = c.split;
+            b.splitId = 3;
+            b.splitIndex = i;
+            b.splitCount = DatagramLink::maximumSplitCount;
+            b.data = {std::uint8_t(i)};
+            ASSERT_TRUE(deliver(link, datagram({b}), ++t)) << c.name;
+        }
+        EXPECT_FALSE(link.IsDead()) << c.name;
+        EXPECT_GE(link.HeldBytes(), std::uint64_t(count) * (1 + sizeof(MessageRecord))) << c.name;
+    }
+    // The record, a map node's links and a block's allocation.
+    EXPECT_GE(DatagramLink::heldRecordBytes, sizeof(MessageRecord) + 4 * sizeof(void*));
+}
+
 // A split message comes out whole whatever order its fragments arrive in
 // (the first one first or not, some repeated, one longer than the first),
 // and once it is out nothing of it is held.

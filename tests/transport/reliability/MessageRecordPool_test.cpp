@@ -55,4 +55,37 @@ TEST(MessageRecordPool, RecordsAcrossPagesAreDistinctAndInitial) {
     // The other records keep their data: the pool's destructor frees it.
 }
 
+// A pool whose records are all back frees its pages, so that a link once
+// made to hold many records keeps none of them for the next connection;
+// while a record is out it frees nothing, and records taken after the
+// release are fresh.
+TEST(MessageRecordPool, PagesGoOnceEveryRecordIsBack) {
+    MessageRecordPool pool;
+    std::vector<MessageRecord*> taken;
+    for (int i = 0; i < 3 * MessageRecordPool::recordsPerPage; ++i) {
+        taken.push_back(pool.Take());
+        taken.back()->data.reset(new std::uint8_t[4]);
+    }
+    const std::size_t made = pool.Made();
+    EXPECT_GE(made, taken.size());
+    MessageRecord* kept = taken.back();
+    taken.pop_back();
+    for (MessageRecord* r : taken)
+        pool.Give(r);
+    EXPECT_FALSE(pool.ReleasePages());
+    EXPECT_EQ(pool.Made(), made);
+    pool.Give(kept);
+    EXPECT_TRUE(pool.ReleasePages());
+    EXPECT_EQ(pool.Made(), std::size_t(MessageRecordPool::inlineRecords));
+    std::set<MessageRecord*> again;
+    for (int i = 0; i < MessageRecordPool::recordsPerPage + 3; ++i) {
+        MessageRecord* r = pool.Take();
+        ASSERT_TRUE(isInitial(*r)) << "record " << i;
+        again.insert(r);
+    }
+    EXPECT_EQ(again.size(), std::size_t(MessageRecordPool::recordsPerPage + 3));
+    for (MessageRecord* r : again)
+        pool.Give(r);
+}
+
 }  // namespace

@@ -5,13 +5,17 @@
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
+#include "physics/Primitive.h"
+#include "physics/World.h"
 #include "world/joints/Motor.h"
 #include "world/joints/Weld.h"
 #include "world/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <vector>
 
 using namespace VNT;
 using namespace VNT::test;
@@ -81,6 +85,50 @@ TEST(JointInstance, JointsAreSavedAndLoadedWithTheirPlace) {
     copy->setParent(dm.workspace());
     EXPECT_EQ(dm.workspace()->getWorld(), weld2->getJoint()->findWorld());
     EXPECT_EQ(a2->getPrimitive(), weld2->getJoint()->getPrimitive(0));
+}
+
+// A part its holder no longer holds waits for the awake bound as a new loose
+// part does, however the holder goes: the weld's other part removed, the
+// weld removed, or a model holding the weld moved out of the workspace.
+// While the bound is not reached, the part stays in the world.
+TEST(JointInstance, PartsLeftLooseByTheirHolderWaitForTheAwakeBound) {
+    enum Holder { OtherPartRemoved, WeldRemoved, ModelMovedOut };
+    for (Holder holder : {OtherPartRemoved, WeldRemoved, ModelMovedOut}) {
+        for (bool reached : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "holder " << holder << ", bound reached " << reached);
+            OpenDataModel game;
+            World* world = game.workspace()->getWorld();
+            world->setAwakeForEntry(3);
+            world->setAwakeBound(true);
+            auto model = make<ModelInstance>();
+            model->setParent(game.workspace());
+            auto post = partAt(V3D::Vector3(0, 10, 0));
+            post->setAnchored(true);
+            post->setParent(game.workspace());
+            auto held = partAt(V3D::Vector3(0, 11.2f, 0), game.workspace());
+            auto weld = make<Weld>();
+            weld->setPart0(post.get());
+            weld->setPart1(held.get());
+            weld->setC0(V3D::CoordinateFrame(V3D::Vector3(0, 1.2f, 0)));
+            weld->setParent(holder == ModelMovedOut ? static_cast<Instance*>(model.get()) : held.get());
+            ASSERT_EQ(held->getPrimitive()->getWorld(), world);
+            ASSERT_NE(Primitive::getJoint(post->getPrimitive(), held->getPrimitive()), nullptr);
+            // Loose parts at one spot away from the post reach the bound.
+            std::vector<std::shared_ptr<PartInstance>> crowd;
+            for (int i = 0; reached && i < 5; ++i)
+                crowd.push_back(partAt(V3D::Vector3(30, 20.6f + 1.2f * float(i), 0), game.workspace()));
+            ASSERT_EQ(world->getNumWaiting() > 0, reached);
+            if (holder == OtherPartRemoved)
+                post->setParent(nullptr);
+            else if (holder == WeldRemoved)
+                weld->setParent(nullptr);
+            else
+                model->setParent(nullptr);
+            EXPECT_EQ(Primitive::getJoint(post->getPrimitive(), held->getPrimitive()), nullptr);
+            EXPECT_EQ(world->isWaiting(held->getPrimitive()), reached);
+            EXPECT_EQ(held->getPrimitive()->getWorld(), reached ? nullptr : world);
+        }
+    }
 }
 
 TEST(JointInstance, SettingAPartAgainStillAnnouncesIt) {

@@ -1,11 +1,16 @@
 #include "world/movers/BodyVelocity.h"
 
+#include "physics/kernel/Kernel.h"
+#include "physics/World.h"
 #include "world/movers/BodyAngularVelocity.h"
 #include "world/movers/BodyForce.h"
 #include "world/movers/BodyThrust.h"
 #include "world/movers/MoverTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace body_velocity_test {
 
@@ -76,6 +81,40 @@ TEST(BodyThrust, ForceTurnsWithThePartAndActsAtItsPoint) {
     EXPECT_EQ(V3D::Vector3(0, 0, -10), f);
     // (0, 1, 0) x (0, 0, -10) about the centre of mass at the origin.
     EXPECT_EQ(V3D::Vector3(-10, 0, 0), t);
+}
+
+// However many movers a world holds, each part reaches its velocity goal:
+// past the kernel's bound on movers a step (3 here, with 8 movers), each
+// mover drives its part through whole steps in turn. A mover moved to
+// another part drives that one from then on.
+TEST(BodyVelocity, EveryPartReachesItsVelocityAlsoPastTheBoundOnMovers) {
+    for (int bound : {Kernel::kRealTimePerStep, 3}) {
+        SCOPED_TRACE(testing::Message() << "bound " << bound);
+        OpenDataModel dm;
+        World* world = dm.workspace()->getWorld();
+        world->getKernel()->setRealTimePerStep(bound);
+        std::vector<std::shared_ptr<PartInstance>> parts;
+        std::vector<std::shared_ptr<BodyVelocity>> movers;
+        for (int i = 0; i < 8; ++i) {
+            parts.push_back(partAt(V3D::Vector3(10.0f * i, 50, 0), dm.workspace(), V3D::Vector3(2, 2, 2)));
+            movers.push_back(make<BodyVelocity>());
+            set(movers.back().get(), "velocity", Reflection::Value(V3D::Vector3(5, 0, 0)));
+            movers.back()->setParent(parts.back().get());
+        }
+        dm->getRunService()->setRunState(RS_RUNNING);
+        // 24 kernel steps: each mover is served at least 8 whole steps.
+        for (int frame = 0; frame < 3; ++frame)
+            dm->step(1.0f / 30.0f);
+        for (const auto& part : parts)
+            EXPECT_NEAR(5.0f, part->getPrimitive()->getBody()->getPV().velocity.linear.x, 0.01f);
+        auto spare = partAt(V3D::Vector3(-20, 50, 0), dm.workspace(), V3D::Vector3(2, 2, 2));
+        movers[0]->setParent(spare.get());
+        set(movers[0].get(), "velocity", Reflection::Value(V3D::Vector3(-3, 0, 0)));
+        for (int frame = 0; frame < 3; ++frame)
+            dm->step(1.0f / 30.0f);
+        EXPECT_NEAR(-3.0f, spare->getPrimitive()->getBody()->getPV().velocity.linear.x, 0.01f);
+        EXPECT_NEAR(5.0f, parts[0]->getPrimitive()->getBody()->getPV().velocity.linear.x, 0.01f);
+    }
 }
 
 }  // namespace

@@ -658,15 +658,22 @@ win::INT_PTR CSTKCustomizeSheet::DoModal() {
     g_runningSheet = this;
     const win::HWND site = m_pSite ? m_pSite->GetSafeHwnd() : nullptr;
     const bool siteActive = site && win::GetActiveWindow() == site;
+    // The window that has the keyboard now has it again when the sheet
+    // goes.
+    const win::HWND focus = win::GetFocus();
     // Whatever ends the run, the bars leave customise mode and the
     // process may run another sheet.
     struct Restore {
         CSTKCustomizeSheet* sheet;
         std::vector<win::HWND> islands;
-        ~Restore() {
+        void enableIslands() {
             for (win::HWND island : islands)
                 if (win::IsWindow(island))
                     win::EnableWindow(island, win::TRUE);
+            islands.clear();
+        }
+        ~Restore() {
+            enableIslands();
             CSTKCommandBars* bars = sheet->m_pCommandBars;
             bars->SetDragControl(nullptr);
             bars->SetCustomizeDialog(nullptr);
@@ -717,8 +724,15 @@ win::INT_PTR CSTKCustomizeSheet::DoModal() {
         win::ShowWindow(self, win::SW_HIDE);
         DestroyWindow();
     }
+    // The frame took the activation back while its islands were still
+    // disabled, so the focus stopped short of the island that had it (a
+    // disabled window takes no focus): it goes there now.
+    restore.enableIslands();
     if (siteActive && win::IsWindow(site))
         win::SetActiveWindow(site);
+    if (focus && win::IsWindow(focus) && win::GetFocus() != focus && win::IsWindowVisible(focus) &&
+        win::IsWindowEnabled(focus) && win::GetActiveWindow() == win::GetAncestor(focus, win::GA_ROOT))
+        win::SetFocus(focus);
     return win::IDCANCEL;
 }
 

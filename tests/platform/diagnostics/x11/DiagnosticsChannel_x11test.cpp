@@ -139,13 +139,13 @@ TEST(DiagnosticsChannel, AMessageItCannotDecodeLeavesItUp) {
     g_dbus_connection_close_sync(hostile, nullptr, nullptr);
     g_object_unref(hostile);
     // An a(qv) nested 22 deep, written by hand: the bus daemon carries it,
-    // GLib cannot read it, and the channel drops it unanswered.
+    // GLib cannot read it, and the channel refuses it unread at once.
     using testing_support::RawBusClient;
     RawBusClient raw;
     ASSERT_TRUE(raw.connected());
     EXPECT_EQ(raw.call("org.vantor.Diagnostics", "/org/vantor/Diagnostics", "org.vantor.Diagnostics", "Windows",
                        "sa(qv)", RawBusClient::nestedArguments("t", 21), 2000),
-              RawBusClient::Answer::Nothing);
+              RawBusClient::Answer::Error);
     GDBusConnection* next = newConnection();
     EXPECT_NE(introspect(next).find("org.vantor.Diagnostics"), std::string::npos);
     g_dbus_connection_close_sync(next, nullptr, nullptr);

@@ -236,4 +236,28 @@ TEST_F(X11Clipboard, AClientThatNeverAnswersFailsTheReadInBoundedTime) {
     XDestroyWindow(other, w);
 }
 
+// Another program empties the clipboard and this one copies again before
+// it reads the clear the server sent it: the clear, read late, keeps what
+// was copied, which the server names this program's.
+TEST_F(X11Clipboard, AClearReadAfterTheClipboardWasTakenAgainKeepsTheNewData) {
+    const win::UINT format = win::RegisterClipboardFormat("Vantor");
+    const win::HWND owner = own(format, "first", 5);
+    const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
+    XSetSelectionOwner(other, clipboard, 0, CurrentTime);
+    XSync(other, False);
+    // No event is read between the clear and the new copy.
+    ASSERT_TRUE(win::OpenClipboard(owner));
+    win::EmptyClipboard();
+    win::SetClipboardData(format, block("second", 6));
+    win::CloseClipboard();
+    ASSERT_NE(XGetSelectionOwner(other, clipboard), 0u);
+    std::string got;
+    ASSERT_TRUE(convert("Vantor", &got));
+    EXPECT_EQ(got, "second");
+    EXPECT_EQ(win::GetClipboardOwner(), owner);
+    ASSERT_TRUE(win::OpenClipboard(owner));
+    EXPECT_TRUE(win::IsClipboardFormatAvailable(format));
+    win::CloseClipboard();
+}
+
 }  // namespace

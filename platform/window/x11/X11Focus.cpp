@@ -1,0 +1,198 @@
+#include "platform/window/x11/X11BackendDetail.h"
+#include "platform/window/Input.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/Windows.h"
+
+namespace win::x11detail {
+
+// The keyboard focus went from one of our top-levels to a window of another
+// client: the application is no longer the active one, as when another
+// program is activated (WM_ACTIVATE and WM_ACTIVATEAPP with FALSE). Focus
+// that moves among our own windows, into a plug or to nobody (a window that
+// went) leaves activation alone; focus taken by a plug or given to the
+// top-level itself goes back where the core holds it.
+void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
+    if (event.mode != NotifyNormal || event.detail == NotifyPointer)
+        return;
+    ::Window now = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &now, &revert);
+    if (event.detail == NotifyInferior) {
+        // Into a window inside ours: a plug may have taken it by itself.
+        takeFocusBackFromPlug(now);
+        return;
+    }
+    // The window manager gave the focus to the top-level itself (on a
+    // click, on activation): keys would then go to whichever of its
+    // windows lies under the pointer, a page's plug among them. The focus
+    // goes back to where the core holds it.
+    for (const auto& entry : surfaces_)
+        if (entry.second.focus == event.window && entry.second.xid == now) {
+            refocusTopLevel(entry.first);
+            return;
+        }
+    bool fromOurs = false;
+    for (const auto& entry : surfaces_)
+        fromOurs = fromOurs || entry.second.focus == event.window || entry.second.xid == event.window;
+    if (!fromOurs)
+        return;
+    if (now == None || now == PointerRoot || now == root_)
+        return;
+    if (ownsWindow(now)) {
+        takeFocusBackFromPlug(now);
+        return;
+    }
+    if (GetActiveWindow())
+        SetActiveWindow(nullptr);
+}
+
+// The window manager gave one of our top-levels the focus (on mapping it,
+// on a click, on activation): X then sends keys to whichever of its
+// windows lies under the pointer, a plug among them, past the core. The
+// focus goes where the core holds it.
+void X11Backend::onFocusIn(const XFocusChangeEvent& event) {
+    if (event.mode != NotifyNormal || event.detail == NotifyInferior || event.detail == NotifyPointer ||
+        event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone)
+        return;
+    for (const auto& entry : surfaces_)
+        if (entry.second.xid == event.window) {
+            ::Window now = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &now, &revert);
+            if (now == event.window)
+                refocusTopLevel(entry.first);
+            return;
+        }
+}
+
+// Puts the X focus of the top-level back where the core holds the focus:
+// its focus window, or the plug of the island that has the focus.
+void X11Backend::refocusTopLevel(HWND top) {
+    for (auto& entry : islands_)
+        if (entry.second.topLevel == top)
+            entry.second.plugFocused = false;
+    lastFocus_ = nullptr;
+    lastFocusTop_ = nullptr;
+    followFocus();
+}
+
+// A plug that took the X focus by itself (a click into a page) while its
+// island does not hold the focus gives it back to its top-level's focus
+// window, so that keys reach the window that holds the focus (a toolbox
+// page hands the focus on to the game at once). A plug whose island holds
+// the focus keeps it.
+void X11Backend::takeFocusBackFromPlug(::Window xfocus) {
+    const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
+    // The plug's own window or one inside it.
+    std::vector<::Window> chain;
+    for (::Window xid = xfocus; xid && xid != root_ && chain.size() < 64;) {
+        chain.push_back(xid);
+        ::Window rootWindow = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, xid, &rootWindow, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        xid = parent;
+    }
+    for (auto& entry : islands_) {
+        const Island& i = entry.second;
+        if (!i.plug || std::find(chain.begin(), chain.end(), i.plug) == chain.end())
+            continue;
+        if (entry.first == focus)
+            return;
+        auto top = surfaces_.find(i.topLevel);
+        if (top != surfaces_.end())
+            XSetInputFocus(display_, top->second.focus, RevertToParent, CurrentTime);
+        return;
+    }
+}
+
+// Whether the window or one of its ancestors is a surface, an island, a
+// plug or the desktop overlay of ours.
+bool X11Backend::ownsWindow(::Window xid) {
+    for (int depth = 0; xid && xid != root_ && depth < 64; ++depth) {
+        if (xid == overlay_)
+            return true;
+        for (const auto& entry : surfaces_)
+            if (entry.second.xid == xid || entry.second.focus == xid)
+                return true;
+        for (const auto& entry : islands_)
+            if (entry.second.xid == xid || (entry.second.plug && entry.second.plug == xid))
+                return true;
+        ::Window rootWindow = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, xid, &rootWindow, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        xid = parent;
+    }
+    return false;
+}
+
+// Without a window manager the server gives keys to the window under the
+// pointer until a client asks for the focus: the top-level that our focus
+// moves into (as it shows, on a click) asks for it, so the keyboard stays
+// with it wherever the pointer goes. Popups the core never focuses (menus,
+// tips) never take it.
+void X11Backend::followFocusTopLevel(HWND focus) {
+    const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
+    if (top == lastFocusTop_)
+        return;
+    auto it = top ? surfaces_.find(top) : surfaces_.end();
+    if (it == surfaces_.end()) {
+        lastFocusTop_ = top;
+        inputMethod_->focus(nullptr);
+        return;
+    }
+    // Focus on a window that is not viewable is refused; asked again once
+    // it shows.
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, it->second.xid, &attributes) || attributes.map_state != IsViewable)
+        return;
+    lastFocusTop_ = top;
+    inputMethod_->focus(top);
+    ::Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &current, &revert);
+    if (current == it->second.focus)
+        return;
+    // A plug inside the top-level keeps the focus it was given.
+    for (const auto& entry : islands_)
+        if (entry.second.topLevel == top && entry.second.plugTakesKeys && entry.second.plug == current)
+            return;
+    XSetInputFocus(display_, it->second.focus, RevertToParent, CurrentTime);
+}
+
+void X11Backend::followFocus() {
+    // X focus moves only into a plug: the core keeps focus itself and the
+    // back end follows it in and out of plugged islands.
+    const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
+    followFocusTopLevel(focus);
+    if (focus == lastFocus_)
+        return;
+    lastFocus_ = focus;
+    for (auto& entry : islands_) {
+        Island& i = entry.second;
+        const bool in = entry.first == focus && i.plug && i.plugTakesKeys;
+        if (in == i.plugFocused)
+            continue;
+        i.plugFocused = in;
+        if (in) {
+            XSetInputFocus(display_, i.plug, RevertToParent, CurrentTime);
+            sendXEmbed(i.plug, XEMBED_FOCUS_IN, XEMBED_FOCUS_CURRENT, 0, 0);
+        } else if (i.plug) {
+            sendXEmbed(i.plug, XEMBED_FOCUS_OUT, 0, 0, 0);
+            auto top = surfaces_.find(i.topLevel);
+            if (top != surfaces_.end())
+                XSetInputFocus(display_, top->second.focus, RevertToParent, CurrentTime);
+        }
+    }
+    XFlush(display_);
+}
+
+}  // namespace win::x11detail
