@@ -367,6 +367,51 @@ void SleepStage::sleepStep(std::int32_t stepId) {
     wakePass(WOKEN_SPREADING, 8);
     wakePass(WOKEN, 0);
     jointPass();
+    trimLists();
+}
+
+namespace {
+
+// Room kept whatever the list's use: below it a list never gives room back.
+constexpr std::size_t kKeptRoom = 1024;
+
+// Whether a list of `used` entries holding room for `room` gives it back: a
+// list that holds less than a quarter of its room (past the room kept) does,
+// so that a list which shrinks as a pile goes to sleep does not keep the
+// room of the awake pile, and one that shrinks and grows a little in turn
+// does not move each step.
+bool givesBack(std::size_t used, std::size_t room) { return room > kKeptRoom && used < room / 4; }
+
+template <class T>
+void fitRoom(std::vector<T>& v) {
+    if (givesBack(v.size(), v.capacity()))
+        std::vector<T>(v.begin(), v.end()).swap(v);
+}
+
+template <class T>
+void fitRoom(V3D::Array<T>& a) {
+    if (givesBack(static_cast<std::size_t>(a.size()), static_cast<std::size_t>(a.capacity())))
+        a = V3D::Array<T>(a);  // a copy takes only the room its entries need
+}
+
+}  // namespace
+
+void SleepStage::trimLists() {
+    // The pending changes are empty between passes.
+    for (std::vector<Contact*>& changes : contactChanges)
+        if (changes.capacity() > kKeptRoom)
+            std::vector<Contact*>().swap(changes);
+    fitRoom(steppingContacts);
+    fitRoom(steppingPairs);
+    fitRoom(restingApart);
+    fitRoom(touchingContacts);
+    // The answers of a pass on helper threads, one per contact of the longer list.
+    const std::size_t longest =
+        static_cast<std::size_t>(std::max(steppingContacts.size(), touchingContacts.size()));
+    if (givesBack(longest, testedAhead.capacity()))
+        std::vector<std::uint8_t>().swap(testedAhead);
+    if (givesBack(longest, skipAhead.capacity()))
+        std::vector<std::uint8_t>().swap(skipAhead);
 }
 
 void SleepStage::wakePass(std::int32_t state, std::int32_t limit) {
