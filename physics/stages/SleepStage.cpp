@@ -406,8 +406,7 @@ void SleepStage::trimLists() {
     fitRoom(restingApart);
     fitRoom(touchingContacts);
     // The answers of a pass on helper threads, one per contact of the longer list.
-    const std::size_t longest =
-        static_cast<std::size_t>(std::max(steppingContacts.size(), touchingContacts.size()));
+    const std::size_t longest = static_cast<std::size_t>(std::max(steppingContacts.size(), touchingContacts.size()));
     if (givesBack(longest, testedAhead.capacity()))
         std::vector<std::uint8_t>().swap(testedAhead);
     if (givesBack(longest, skipAhead.capacity()))
