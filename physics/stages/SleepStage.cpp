@@ -411,6 +411,13 @@ void SleepStage::trimLists() {
         std::vector<std::uint8_t>().swap(testedAhead);
     if (givesBack(longest, skipAhead.capacity()))
         std::vector<std::uint8_t>().swap(skipAhead);
+    // The reads of the primitives, one per primitive of the world, serve
+    // passes over contacts only: a world whose lists are empty (a pile gone
+    // to sleep) keeps none.
+    if (longest == 0) {
+        std::vector<PassRead>().swap(passReads);
+        std::vector<Extents>().swap(passExtents);
+    }
 }
 
 void SleepStage::wakePass(std::int32_t state, std::int32_t limit) {
@@ -529,7 +536,8 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     // Nothing a step does changes what is awake or where the primitives are.
     ++collisionStamp;
     const std::size_t primitives = static_cast<std::size_t>(world->getNumPrimitives());
-    if (passReads.size() < primitives) {
+    // An empty list reads nothing (a sleeping world keeps no reads, see trimLists).
+    if (contacts.size() > 0 && passReads.size() < primitives) {
         passReads.resize(primitives);
         passExtents.resize(primitives);
     }
@@ -549,7 +557,7 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     const int tested = windowed ? bounds.contactsTestedPerPass : count;
     cursor = windowed ? (start + tested) % count : 0;
     contactsTested += tested;
-    if (KernelWorkers* pool = throttling || windowed ? nullptr : world->getKernel()->workersFor(count)) {
+    if (KernelWorkers* pool = throttling || windowed || count == 0 ? nullptr : world->getKernel()->workersFor(count)) {
         testedAhead.resize(static_cast<std::size_t>(contacts.size()));
         std::uint8_t* out = testedAhead.data();
         Contact* const* items = contacts.getCArray();
