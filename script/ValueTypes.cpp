@@ -165,23 +165,22 @@ int vectorMember(lua_State* L) {
 
 // The Vector3's __index, called directly rather than through the method
 // guard: a component read, the commonest use of a Vector3, goes straight to
-// the payload in four calls into Lua and throws nothing; every other key
-// takes the guarded member lookup. The metamethod runs only for a value
-// whose metatable holds it (scripts cannot reach a locked metatable), and
-// the size check keeps the read inside the block whatever the value is (a
-// light userdata or any other value has the size 0). A number key becomes
-// its text in place, as the member lookup's luaL_checklstring would make it.
+// the payload in three calls into Lua and throws nothing; every other key
+// takes the guarded member lookup. Lua calls a metamethod only for a value
+// whose metatable holds it, only Vector3 payloads get that metatable, and
+// scripts can reach neither the metatable (it is locked) nor its functions:
+// the value at index 1 is a Vector3 and needs no test (as the Object
+// metatable's __index). A number key becomes its text in place, as the
+// member lookup's luaL_checklstring would make it.
 int vectorIndex(lua_State* L) {
-    const void* block = lua_touserdata(L, 1);
-    if (block && lua_objlen(L, 1) == sizeof(FloatsPayload)) {
-        std::size_t length = 0;
-        const char* key = lua_tolstring(L, 2, &length);
-        if (key && length == 1) {
-            const unsigned axis = static_cast<unsigned char>(key[0]) - static_cast<unsigned>('x');
-            if (axis < 3) {
-                lua_pushnumber(L, static_cast<const FloatsPayload*>(block)->v[axis]);
-                return 1;
-            }
+    std::size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    if (key && length == 1) {
+        const unsigned axis = static_cast<unsigned char>(key[0]) - static_cast<unsigned>('x');
+        const void* block = lua_touserdata(L, 1);
+        if (axis < 3 && block) {
+            lua_pushnumber(L, static_cast<const FloatsPayload*>(block)->v[axis]);
+            return 1;
         }
     }
     return guarded<vectorMember>(L);
