@@ -58,10 +58,11 @@ public:
     static MemberCache* push(lua_State* L);
 
     // The member named by the string at keyIndex (key is its text; a key
-    // with a zero byte inside names nothing) on the class. cacheIndex is where the cache's userdata is (an upvalue index
-    // will do). The answer stays valid until the next lookup, which may
-    // empty the cache: copy it to keep it longer. Member access may fill
-    // in the closure slot of the entry.
+    // with a zero byte inside names nothing) on the class. cacheIndex is
+    // where the cache's userdata is (an upvalue index will do). The answer
+    // stays valid until the next lookup, which may empty the cache: copy it
+    // to keep it longer. Member access may fill in the closure slot of the
+    // entry.
     Member& find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key) {
         if (!slots.empty())
             for (std::size_t i = position(&c, key);; i = (i + 1) & SLOT_MASK) {
