@@ -406,6 +406,21 @@ struct GameWithGuiRoot {
     }
 };
 
+// A service name with a zero byte inside names no service, however it
+// begins.
+TEST(InstanceBridgeNames, ServiceNameWithAZeroByte) {
+    GameWithGuiRoot fixture;
+    DataModel::Lock lock(fixture.game);
+    fixture.open();
+    fixture.setGlobal("game", fixture.game.get());
+    EXPECT_EQ(fixture.errorOf("local w = game:GetService('Workspace') assert(w == workspace)"), "(no error)");
+    // The unknown name's error (its text ends at the zero byte: the
+    // message is C text).
+    for (const char* source :
+         {"local w = game:GetService('Workspace\\0')", "local w = game:GetService('Workspace\\0junk')"})
+        EXPECT_EQ(fixture.errorOf(source).rfind("'Workspace", 0), 0u) << source;
+}
+
 // Game scripts may read the GUI root and the GUI hooks root but not change
 // them or anything below them, nor place new objects there.
 TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
