@@ -2,6 +2,8 @@
 
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocTemplates.h"
+#include "studio/frame/ProgramSwitches.h"
+#include "physics/World.h"
 #include "platform/comctl/printdlg/PrintDialogs.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/AfxMessages.h"
@@ -11,9 +13,11 @@
 #include "platform/window/WindowConstants.h"
 #include "resources/studio_resources.h"
 #include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +153,50 @@ TEST_F(CVantorAppTest, TheInstallersRequestTellsWhyAndQuits) {
     // The same message sent to a window is not the installer's.
     request.hwnd = reinterpret_cast<win::HWND>(1);
     EXPECT_FALSE(app.PreTranslateMessage(&request));
+}
+
+// A saved place of `count` loose parts, each alone in the air on a grid.
+std::string writeLooseCrowd(int count) {
+    const std::string path = testing::TempDir() + "/loose-crowd.vntl";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "<vantor version=\"4\">\n<Item class=\"Workspace\" referent=\"VNT0\">"
+           "<Properties><string name=\"Name\">Workspace</string></Properties>\n";
+    for (int i = 0; i < count; ++i)
+        out << "<Item class=\"Part\" referent=\"VNT" << i + 1 << "\"><Properties><CoordinateFrame name=\"CFrame\"><X>"
+            << 8 * (i % 256) << "</X><Y>50</Y><Z>" << 8 * (i / 256)
+            << "</Z><R00>1</R00><R01>0</R01><R02>0</R02><R10>0</R10><R11>1</R11><R12>0</R12>"
+               "<R20>0</R20><R21>0</R21><R22>1</R22></CoordinateFrame></Properties></Item>\n";
+    out << "</Item>\n</vantor>\n";
+    return path;
+}
+
+// A place the program was started to run as a game (--server, --play)
+// loads as the game host loads one: the loose parts past the awake bound
+// wait to enter. The studio's edit mode enters them all.
+TEST_F(CVantorAppTest, APlaceStartedAsAGameHoldsLoosePartsPastTheAwakeBound) {
+    const int past = 3;
+    const std::string place = writeLooseCrowd(World::kAwakeForEntry + past);
+    const struct {
+        GameMode mode;
+        int waiting;
+    } cases[] = {{GameMode::Server, past}, {GameMode::Play, past}, {GameMode::Studio, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        ProgramSwitches switches;
+        switches.mode = c.mode;
+        switches.place = place;
+        app.setCommandLine(switches);
+        auto* doc = dynamic_cast<CVantorDoc*>(app.studioTemplate()->OpenDocumentFile(place.c_str()));
+        ASSERT_NE(doc, nullptr) << testing::PrintToString(app.prompts);
+        std::shared_ptr<DataModel> game = doc->GetDataModel();
+        {
+            DataModel::Lock lock(game);
+            World* world = game->getWorkspace()->getWorld();
+            EXPECT_EQ(world->getNumWaiting(), c.waiting);
+            EXPECT_EQ(world->getNumPrimitives() + world->getNumWaiting(), World::kAwakeForEntry + past);
+        }
+        app.CloseAllDocuments(win::TRUE);
+    }
 }
 
 }  // namespace
