@@ -14,6 +14,8 @@
 #include "resources/studio_resources.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
+#include "core/Creatable.h"
 
 #include <gtest/gtest.h>
 
@@ -155,31 +157,25 @@ TEST_F(CVantorAppTest, TheInstallersRequestTellsWhyAndQuits) {
     EXPECT_FALSE(app.PreTranslateMessage(&request));
 }
 
-// A saved place of `count` loose parts, each alone in the air on a grid.
-std::string writeLooseCrowd(int count) {
-    const std::string path = testing::TempDir() + "/loose-crowd.vntl";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "<vantor version=\"4\">\n<Item class=\"Workspace\" referent=\"VNT0\">"
-           "<Properties><string name=\"Name\">Workspace</string></Properties>\n";
-    for (int i = 0; i < count; ++i)
-        out << "<Item class=\"Part\" referent=\"VNT" << i + 1 << "\"><Properties><CoordinateFrame name=\"CFrame\"><X>"
-            << 8 * (i % 256) << "</X><Y>50</Y><Z>" << 8 * (i / 256)
-            << "</Z><R00>1</R00><R01>0</R01><R02>0</R02><R10>0</R10><R11>1</R11><R12>0</R12>"
-               "<R20>0</R20><R21>0</R21><R22>1</R22></CoordinateFrame></Properties></Item>\n";
-    out << "</Item>\n</vantor>\n";
-    return path;
-}
-
 // A place the program was started to run as a game (--server, --play)
-// loads as the game host loads one: the loose parts past the awake bound
-// wait to enter. The studio's edit mode enters them all.
+// loads as the game host loads one: with the awake bound on, so that its
+// loose parts past the bound wait to enter (as World.JoiningAll* shows)
+// and so does a loose part made while the bound is reached. The studio's
+// edit mode loads with the bound off: every part enters.
 TEST_F(CVantorAppTest, APlaceStartedAsAGameHoldsLoosePartsPastTheAwakeBound) {
-    const int past = 3;
-    const std::string place = writeLooseCrowd(World::kAwakeForEntry + past);
+    const std::string place = testing::TempDir() + "/two-loose-parts.vntl";
+    {
+        std::ofstream out(place, std::ios::binary | std::ios::trunc);
+        out << "<vantor version=\"4\"><Item class=\"Workspace\" referent=\"VNT0\"><Properties>"
+               "<string name=\"Name\">Workspace</string></Properties>"
+               "<Item class=\"Part\" referent=\"VNT1\"><Properties><string name=\"Name\">A</string></Properties></Item>"
+               "<Item class=\"Part\" referent=\"VNT2\"><Properties><string name=\"Name\">B</string></Properties></Item>"
+               "</Item></vantor>\n";
+    }
     const struct {
         GameMode mode;
-        int waiting;
-    } cases[] = {{GameMode::Server, past}, {GameMode::Play, past}, {GameMode::Studio, 0}};
+        bool waits;
+    } cases[] = {{GameMode::Server, true}, {GameMode::Play, true}, {GameMode::Studio, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         ProgramSwitches switches;
@@ -192,12 +188,16 @@ TEST_F(CVantorAppTest, APlaceStartedAsAGameHoldsLoosePartsPastTheAwakeBound) {
         {
             DataModel::Lock lock(game);
             World* world = game->getWorkspace()->getWorld();
-            EXPECT_EQ(world->getNumWaiting(), c.waiting);
-            EXPECT_EQ(world->getNumPrimitives() + world->getNumWaiting(), World::kAwakeForEntry + past);
+            EXPECT_EQ(world->getNumWaiting(), 0);
+            // The bound reached: no room for one more awake assembly.
+            world->setAwakeForEntry(0);
+            auto loose = Creatable<Instance>::createInstance<PartInstance>();
+            loose->setPosition(V3D::Vector3(0, 40, 0));
+            loose->setParent(game->getWorkspace());
+            EXPECT_EQ(world->isWaiting(loose->getPrimitive()), c.waits);
         }
         app.CloseAllDocuments(win::TRUE);
     }
 }
-
 }  // namespace
 }  // namespace VNT
