@@ -242,14 +242,14 @@ void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event) {
     const RECT seen{x, y, x + width, y + height};
     s.shown = seen;
     RECT now{};
-    if (!GetWindowRect(h, &now) || (now.left == seen.left && now.top == seen.top && now.right == seen.right &&
-                                    now.bottom == seen.bottom))
+    if (!GetWindowRect(h, &now) ||
+        (now.left == seen.left && now.top == seen.top && now.right == seen.right && now.bottom == seen.bottom))
         return;
     // A change from outside comes after the requests already answered: a
     // later event showing one of those is from outside too.
-    s.requested.erase(std::remove_if(s.requested.begin(), s.requested.end(),
-                                     [](const Surface::Request& r) { return r.answered; }),
-                      s.requested.end());
+    s.requested.erase(
+        std::remove_if(s.requested.begin(), s.requested.end(), [](const Surface::Request& r) { return r.answered; }),
+        s.requested.end());
     SetWindowPos(h, nullptr, seen.left, seen.top, seen.right - seen.left, seen.bottom - seen.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
