@@ -12,6 +12,7 @@
 #include "platform/mfc/printing/CPrintDialog.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -62,8 +63,8 @@ class DialogPlacement : public ::testing::Test {
 protected:
     DialogPlacement() {
         RegisterControlClasses();
-        frame.Attach(CreateWindowEx(0, "STATIC", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 900, 700,
-                                    nullptr, nullptr, nullptr, nullptr));
+        frame.Attach(CreateWindowEx(0, "STATIC", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 900, 700, nullptr,
+                                    nullptr, nullptr, nullptr));
         app.m_pMainWnd = &frame;
     }
     ~DialogPlacement() override {
