@@ -387,6 +387,9 @@ void activateWindow(Window* top, WORD how) {
             return;
     }
     if (oldHandle) {
+        Window* old = lookup(oldHandle);
+        Window* f = lookup(q.focus);
+        old->focusBeforeDeactivation = f && isDescendant(old, f) ? q.focus : nullptr;
         sendTo(oldHandle, WM_NCACTIVATE, FALSE, 0);
         if (lookup(oldHandle))
             sendTo(oldHandle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(newHandle));

@@ -395,3 +395,41 @@ TEST_F(Input, TheWheelGoesToTheWindowUnderThePointerElseToTheFocus) {
     ASSERT_FALSE(wheels.empty());
     EXPECT_EQ(wheels[0].hwnd, left);
 }
+
+// A top-level activated again gives the focus back to the window inside it
+// that had it when another top-level (a dialog it owns) took the activation;
+// a window that went meanwhile, or that can no longer take the focus, leaves
+// it to the top-level itself.
+TEST_F(Input, AnActivatedTopLevelGivesTheFocusBackToTheWindowThatHadIt) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> meanwhile;
+        bool back;
+    };
+    const std::vector<Case> cases = {
+        {"the text box is still there", [](HWND) {}, true},
+        {"the text box went", [](HWND box) { DestroyWindow(box); }, false},
+        {"the text box was hidden", [](HWND box) { ShowWindow(box, SW_HIDE); }, false},
+        {"the text box was disabled", [](HWND box) { EnableWindow(box, FALSE); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND box = child("box", RECT{10, 10, 110, 40});
+        child("other", RECT{10, 50, 110, 80});
+        SetActiveWindow(frame);
+        SetFocus(box);
+        ASSERT_EQ(GetFocus(), box);
+        // A popup made with a parent is owned by it.
+        HWND dialog = make("Plain", "dialog", WS_POPUP | WS_VISIBLE, RECT{500, 0, 600, 100}, frame);
+        SetActiveWindow(dialog);
+        ASSERT_EQ(GetActiveWindow(), dialog);
+        c.meanwhile(box);
+        // The dialog closes: its owner is activated again.
+        DestroyWindow(dialog);
+        scr.run();
+        EXPECT_EQ(GetActiveWindow(), frame);
+        EXPECT_EQ(GetFocus(), c.back ? box : frame);
+        for (HWND h = GetWindow(frame, GW_CHILD); h; h = GetWindow(frame, GW_CHILD))
+            DestroyWindow(h);
+    }
+}
