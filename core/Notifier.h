@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace VNT {
@@ -42,6 +43,9 @@ public:
 
     // Appends a listener that is not yet in the list, then greets it.
     void addListener(ListenerType* listener) {
+        if (!state)
+            state = std::make_unique<State>();
+        std::vector<ListenerType*>& listeners = state->listeners;
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
             return;
         listeners.push_back(listener);
@@ -49,6 +53,9 @@ public:
     }
 
     void removeListener(ListenerType* listener) {
+        if (!state)
+            return;
+        std::vector<ListenerType*>& listeners = state->listeners;
         auto it = std::find(listeners.begin(), listeners.end(), listener);
         if (it == listeners.end())
             return;
@@ -62,7 +69,7 @@ public:
         // the freed position, so a position at or behind it steps back one.
         // Index 0 wraps to the largest value and the loop's increment brings it
         // back to 0.
-        for (Dispatch* d = currentDispatch; d; d = d->outer) {
+        for (Dispatch* d = state->currentDispatch; d; d = d->outer) {
             if (d->count > r)
                 --d->count;
             if (d->index >= r)
@@ -73,19 +80,22 @@ public:
 
     // Delivers the event to every listener present when it starts.
     void notify(const E& event) {
-        Dispatch dispatch{0, listeners.size(), currentDispatch};
-        currentDispatch = &dispatch;
+        if (!state)
+            return;
+        State& s = *state;
+        Dispatch dispatch{0, s.listeners.size(), s.currentDispatch};
+        s.currentDispatch = &dispatch;
         struct Restore {
-            Notifier* n;
+            State& s;
             Dispatch* outer;
-            ~Restore() { n->currentDispatch = outer; }
-        } restore{this, dispatch.outer};
+            ~Restore() { s.currentDispatch = outer; }
+        } restore{s, dispatch.outer};
         for (; dispatch.index < dispatch.count; ++dispatch.index)
-            deliver(listeners[dispatch.index], event);
+            deliver(s.listeners[dispatch.index], event);
     }
 
-    bool hasListeners() const { return !listeners.empty(); }
-    std::size_t numListeners() const { return listeners.size(); }
+    bool hasListeners() const { return state && !state->listeners.empty(); }
+    std::size_t numListeners() const { return state ? state->listeners.size() : 0; }
 
 protected:
     virtual void onListenerAdded(ListenerType* listener) {}
@@ -108,8 +118,14 @@ private:
         Dispatch* outer;
     };
 
-    std::vector<ListenerType*> listeners;
-    Dispatch* currentDispatch = nullptr;
+    // The list and the running deliveries, made by the first listener:
+    // most sources (every part of a place) never have one, and an empty
+    // notifier is then two words instead of five.
+    struct State {
+        std::vector<ListenerType*> listeners;
+        Dispatch* currentDispatch = nullptr;
+    };
+    std::unique_ptr<State> state;
 };
 
 }  // namespace VNT

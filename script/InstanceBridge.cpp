@@ -190,6 +190,21 @@ void checkModifyHeld(ObjectUserdata& held, const Instance* instance) {
     ScriptPermissions::checkModify(instance);
 }
 
+// The error for the key at index 2 that names no member of the object; a
+// zero byte in the key shows as \0 (the message is C text).
+[[noreturn]] void notMember(lua_State* L, const DescribedBase* object) {
+    std::size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (key[i])
+            text += key[i];
+        else
+            text += "\\0";
+    }
+    throw std::runtime_error(format("%s is not a valid member of %s", text, className(object)));
+}
+
 // The member cache of the state, as the Object userdata at index 1 knows it.
 MemberCache& cacheOf(lua_State* L, const ObjectUserdata& held) { return held.cache ? *held.cache : cacheOf(L); }
 
@@ -522,7 +537,7 @@ bool pushMember(lua_State* L, const MemberCache& cache, Member& m, DescribedBase
 bool resolve(lua_State* L, const MemberCache& cache, Member& m, DescribedBase* object, const char* key) {
     if (!m.retried && pushMember(L, cache, m, object))
         return true;
-    if (m.instance)
+    if (m.instance && !m.zeroByte)
         if (Instance* child = static_cast<Instance*>(object)->findFirstChildByName(key)) {
             ScriptContext::pushInstance(L, shared_from(child));
             return true;
@@ -536,7 +551,7 @@ bool resolve(lua_State* L, const MemberCache& cache, Member& m, DescribedBase* o
 [[gnu::noinline]] int indexOther(lua_State* L, const MemberCache& cache, Member& m, DescribedBase* object,
                                  const char* key) {
     if (!resolve(L, cache, m, object, key))
-        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+        notMember(L, object);
     return 1;
 }
 
@@ -589,14 +604,14 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
     if (instance)
         checkModifyHeld(held, instance);
     if (!m.property || m.retried)
-        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+        notMember(L, object);
     static const Name& parentName = Name::declare("Parent");
     if (&m.property->name != &parentName) {
         assignProperty(*m.property, object, L, 3, MemberRoute{cache});
         return 0;
     }
     if (!instance)
-        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+        notMember(L, object);
     std::shared_ptr<Instance> parent = toInstance(L, 3);
     if (parent.get() == instance->getParent())
         return 0;

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -112,7 +113,18 @@ void MemberCache::clear(lua_State* L, int cacheIndex) {
 
 Member& MemberCache::add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
                          const char* key) {
-    const Member member = resolveMember(c, key);
+    // The text of a Lua string may hold zero bytes; the names of members
+    // cannot, so such a key names none (and not the member its text
+    // begins with).
+    std::size_t length = 0;
+    lua_tolstring(L, keyIndex, &length);
+    Member member;
+    if (std::strlen(key) == length) {
+        member = resolveMember(c, key);
+    } else {
+        member.instance = isInstanceClass(c);
+        member.zeroByte = true;
+    }
     if (closed) {
         unremembered = member;
         return unremembered;

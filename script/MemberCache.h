@@ -34,6 +34,8 @@ struct Member {
     bool retried = false;
     // The class is Instance or derived from it.
     bool instance = false;
+    // The key has a zero byte inside: it names no member and no child.
+    bool zeroByte = false;
     // For a function: where the state's table of member closures keeps its
     // closure, once member access has made it (0: not yet).
     int closure = 0;
@@ -55,11 +57,12 @@ public:
     // registered already.
     static MemberCache* push(lua_State* L);
 
-    // The member named by the string at keyIndex (key is its text) on the
-    // class. cacheIndex is where the cache's userdata is (an upvalue index
-    // will do). The answer stays valid until the next lookup, which may
-    // empty the cache: copy it to keep it longer. Member access may fill
-    // in the closure slot of the entry.
+    // The member named by the string at keyIndex (key is its text; a key
+    // with a zero byte inside names nothing) on the class. cacheIndex is
+    // where the cache's userdata is (an upvalue index will do). The answer
+    // stays valid until the next lookup, which may empty the cache: copy it
+    // to keep it longer. Member access may fill in the closure slot of the
+    // entry.
     Member& find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key) {
         if (!slots.empty())
             for (std::size_t i = position(&c, key);; i = (i + 1) & SLOT_MASK) {

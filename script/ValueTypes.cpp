@@ -110,7 +110,26 @@ V3D::CoordinateFrame checkFrame(lua_State* L, int index) {
     return f;
 }
 
-[[noreturn]] void notMember(const char* key) { throw std::runtime_error(std::string(key) + " is not a valid member"); }
+// The member name at index 2, with its length: a name with a zero byte
+// inside names no member.
+std::string memberKey(lua_State* L) {
+    std::size_t length = 0;
+    const char* key = luaL_checklstring(L, 2, &length);
+    return std::string(key, length);
+}
+
+// The error for a key that names no member; a zero byte in the key shows
+// as \0 (the message is C text).
+[[noreturn]] void notMember(const std::string& key) {
+    std::string text;
+    for (const char c : key) {
+        if (c)
+            text += c;
+        else
+            text += "\\0";
+    }
+    throw std::runtime_error(text + " is not a valid member");
+}
 
 // Vector3.
 
@@ -122,42 +141,49 @@ int vectorLerp(lua_State* L) {
     return 1;
 }
 
-// A component read, the commonest use of a Vector3, goes straight to the
-// payload: the metamethod runs only for a value whose metatable holds it
-// (scripts cannot reach a locked metatable), and the size check keeps the
-// read inside the block whatever the value is.
-bool pushComponent(lua_State* L) {
-    std::size_t length = 0;
-    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
-    if (!key || length != 1 || lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(FloatsPayload))
-        return false;
-    const int axis = key[0] - 'x';
-    if (axis < 0 || axis > 2)
-        return false;
-    lua_pushnumber(L, static_cast<const FloatsPayload*>(lua_touserdata(L, 1))->v[axis]);
-    return true;
-}
-
-int vectorIndex(lua_State* L) {
-    if (pushComponent(L))
-        return 1;
+// The members of a Vector3 (its components too, for the keys the fast path
+// below leaves to it).
+int vectorMember(lua_State* L) {
     const V3D::Vector3 v = checkVector(L, 1);
-    const char* key = luaL_checkstring(L, 2);
-    if (!std::strcmp(key, "x"))
+    const std::string key = memberKey(L);
+    if (key == "x")
         lua_pushnumber(L, v.x);
-    else if (!std::strcmp(key, "y"))
+    else if (key == "y")
         lua_pushnumber(L, v.y);
-    else if (!std::strcmp(key, "z"))
+    else if (key == "z")
         lua_pushnumber(L, v.z);
-    else if (!std::strcmp(key, "unit"))
+    else if (key == "unit")
         ValueTypes::push(L, v * (1.0f / v.length()));
-    else if (!std::strcmp(key, "magnitude"))
+    else if (key == "magnitude")
         lua_pushnumber(L, v.length());
-    else if (!std::strcmp(key, "lerp"))
+    else if (key == "lerp")
         lua_pushcfunction(L, guarded<vectorLerp>);
     else
         notMember(key);
     return 1;
+}
+
+// The Vector3's __index, called directly rather than through the method
+// guard: a component read, the commonest use of a Vector3, goes straight to
+// the payload in three calls into Lua and throws nothing; every other key
+// takes the guarded member lookup. Lua calls a metamethod only for a value
+// whose metatable holds it, only Vector3 payloads get that metatable, and
+// scripts can reach neither the metatable (it is locked) nor its functions:
+// the value at index 1 is a Vector3 and needs no test (as the Object
+// metatable's __index). A number key becomes its text in place, as the
+// member lookup's luaL_checklstring would make it.
+int vectorIndex(lua_State* L) {
+    std::size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    if (key && length == 1) {
+        const unsigned axis = static_cast<unsigned char>(key[0]) - static_cast<unsigned>('x');
+        const void* block = lua_touserdata(L, 1);
+        if (axis < 3 && block) {
+            lua_pushnumber(L, static_cast<const FloatsPayload*>(block)->v[axis]);
+            return 1;
+        }
+    }
+    return guarded<vectorMember>(L);
 }
 
 int vectorAdd(lua_State* L) {
@@ -217,12 +243,12 @@ int colorIndex(lua_State* L) {
     luaL_checkudata(L, 1, COLOR3_META);
     V3D::Color3 c;
     ValueTypes::get(L, 1, c);
-    const char* key = luaL_checkstring(L, 2);
-    if (!std::strcmp(key, "r"))
+    const std::string key = memberKey(L);
+    if (key == "r")
         lua_pushnumber(L, c.r);
-    else if (!std::strcmp(key, "g"))
+    else if (key == "g")
         lua_pushnumber(L, c.g);
-    else if (!std::strcmp(key, "b"))
+    else if (key == "b")
         lua_pushnumber(L, c.b);
     else
         notMember(key);
@@ -240,18 +266,18 @@ int brickIndex(lua_State* L) {
     luaL_checkudata(L, 1, BRICKCOLOR_META);
     BrickColor c;
     ValueTypes::get(L, 1, c);
-    const char* key = luaL_checkstring(L, 2);
-    if (!std::strcmp(key, "number") || !std::strcmp(key, "Number"))
+    const std::string key = memberKey(L);
+    if (key == "number" || key == "Number")
         lua_pushinteger(L, c.number());
-    else if (!std::strcmp(key, "Color"))
+    else if (key == "Color")
         ValueTypes::push(L, c.color3());
-    else if (!std::strcmp(key, "r"))
+    else if (key == "r")
         lua_pushnumber(L, c.color3().r);
-    else if (!std::strcmp(key, "g"))
+    else if (key == "g")
         lua_pushnumber(L, c.color3().g);
-    else if (!std::strcmp(key, "b"))
+    else if (key == "b")
         lua_pushnumber(L, c.color3().b);
-    else if (!std::strcmp(key, "name") || !std::strcmp(key, "Name"))
+    else if (key == "name" || key == "Name")
         lua_pushstring(L, c.name().c_str());
     else
         notMember(key);
@@ -367,7 +393,7 @@ int frameComponents(lua_State* L) {
 
 int frameIndex(lua_State* L) {
     const V3D::CoordinateFrame f = checkFrame(L, 1);
-    const char* key = luaL_checkstring(L, 2);
+    const std::string key = memberKey(L);
     static const struct {
         const char* key;
         lua_CFunction function;
@@ -380,20 +406,20 @@ int frameIndex(lua_State* L) {
                      {"vectorToObjectSpace", guarded<frameVectorToObject>},
                      {"toEulerAnglesXYZ", guarded<frameEuler>},
                      {"components", guarded<frameComponents>}};
-    if (!std::strcmp(key, "p"))
+    if (key == "p")
         ValueTypes::push(L, f.translation);
-    else if (!std::strcmp(key, "x"))
+    else if (key == "x")
         lua_pushnumber(L, f.translation.x);
-    else if (!std::strcmp(key, "y"))
+    else if (key == "y")
         lua_pushnumber(L, f.translation.y);
-    else if (!std::strcmp(key, "z"))
+    else if (key == "z")
         lua_pushnumber(L, f.translation.z);
-    else if (!std::strcmp(key, "lookVector"))
+    else if (key == "lookVector")
         ValueTypes::push(L, f.lookVector());
     else {
         for (const auto& entry : functions)
-            if (!std::strcmp(key, entry.key)) {
-                lua_pushstring(L, key);
+            if (key == entry.key) {
+                lua_pushlstring(L, key.data(), key.size());
                 lua_pushcclosure(L, entry.function, 1);
                 return 1;
             }
@@ -482,11 +508,10 @@ const luaL_Reg frameMethods[] = {{"__index", frameIndex},
                                  {"__mul", frameMul},
                                  {"inverse", frameInverse},
                                  {nullptr, nullptr}};
-const luaL_Reg vectorMethods[] = {{"__index", vectorIndex},      {"__newindex", cannotAssign},
-                                  {"__eq", equal<V3D::Vector3>}, {"__tostring", toString<V3D::Vector3>},
-                                  {"__add", vectorAdd},          {"__sub", vectorSub},
-                                  {"__mul", vectorMul},          {"__div", vectorDiv},
-                                  {"__unm", vectorUnm},          {nullptr, nullptr}};
+const luaL_Reg vectorMethods[] = {
+    {"__newindex", cannotAssign}, {"__eq", equal<V3D::Vector3>}, {"__tostring", toString<V3D::Vector3>},
+    {"__add", vectorAdd},         {"__sub", vectorSub},          {"__mul", vectorMul},
+    {"__div", vectorDiv},         {"__unm", vectorUnm},          {nullptr, nullptr}};
 const luaL_Reg colorMethods[] = {{"__index", colorIndex},
                                  {"__newindex", cannotAssign},
                                  {"__eq", equal<V3D::Color3>},
@@ -503,6 +528,12 @@ const luaL_Reg brickMethods[] = {{"__index", brickIndex},
 void ValueTypes::registerMetatables(lua_State* L) {
     registerMetatable(L, CFRAME_META, frameMethods);
     registerMetatable(L, VECTOR3_META, vectorMethods);
+    // The Vector3's __index guards its own slow path (see vectorIndex), so it
+    // is set without the registration's guard.
+    luaL_getmetatable(L, VECTOR3_META);
+    lua_pushcfunction(L, vectorIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
     registerMetatable(L, COLOR3_META, colorMethods);
     registerMetatable(L, BRICKCOLOR_META, brickMethods);
 }

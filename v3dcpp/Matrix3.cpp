@@ -26,11 +26,6 @@ Matrix3 rotationZ(float a) {
 
 }  // namespace
 
-Matrix3::Matrix3() : Matrix3(1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f) {}
-
-Matrix3::Matrix3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
-    : elt{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}} {}
-
 Matrix3::Matrix3(const Quat& q) { q.toRotationMatrix(*this); }
 
 Matrix3 Matrix3::fromDiagonal(const Vector3& v) { return Matrix3(v.x, 0.0f, 0.0f, 0.0f, v.y, 0.0f, 0.0f, 0.0f, v.z); }

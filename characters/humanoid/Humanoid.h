@@ -147,6 +147,8 @@ public:
     // Connector: the current state's forces in every substep.
     void computeForce(float dt, bool throttling) override;
     bool canThrottle() const override { return false; }
+    // The states' hooks read only the torso root's force sums (getBody).
+    bool readsOnlyItsBodiesForces() const override { return true; }
     bool isBroken() const override { return false; }
     Body* getBody(std::int32_t i) const override;
     float potentialEnergy() const override { return 0.0f; }

@@ -506,17 +506,12 @@ void DxUserInput::moveCursorLocked(Vec d, Vec& delta) {
     offset_.y += d.y;
 }
 
-void DxUserInput::readMouseLocked() {
-    std::vector<DIDEVICEOBJECTDATA> records;
-    if (!readBuffer(mouse_, "Mouse ", records)) {
-        mouseCaptured_ = false;
-        leftButtonDown_ = false;
-        return;
-    }
+void DxUserInput::mouseRecordsLocked(const DIDEVICEOBJECTDATA* first, const DIDEVICEOBJECTDATA* last) {
     Vec delta = pendingTurn_;
     pendingTurn_ = Vec{};
     bool moved = false;
-    for (const DIDEVICEOBJECTDATA& r : records) {
+    for (const DIDEVICEOBJECTDATA* record = first; record != last; ++record) {
+        const DIDEVICEOBJECTDATA& r = *record;
         const auto value = static_cast<std::int32_t>(r.dwData);
         switch (r.dwOfs) {
         case DIMOFS_X:
@@ -604,11 +599,30 @@ bool DxUserInput::acceleratorLocked(int scan, int key, std::int32_t modifiers) {
     return false;
 }
 
-void DxUserInput::readKeyboardLocked() {
-    std::vector<DIDEVICEOBJECTDATA> records;
-    if (!readBuffer(keyboard_, "Keyboard ", records)) {
+namespace {
+
+// Sequence numbers count on across both devices (and wrap).
+bool comesBefore(DWORD a, DWORD b) { return static_cast<std::int32_t>(a - b) < 0; }
+
+}  // namespace
+
+void DxUserInput::readDevicesLocked() {
+    // The keyboard is read first: whatever the mouse did before a key that
+    // is read here is in the mouse's ring by the time that is read, so a
+    // click and a key typed right after it (the click's release comes
+    // through the ring while the mouse is held) reach the game in that
+    // order, never the key first, to a drag the click has not ended yet.
+    std::vector<DIDEVICEOBJECTDATA> keys;
+    if (keyboardAcquired_ && !readBuffer(keyboard_, "Keyboard ", keys))
         keyboardAcquired_ = false;
-        return;
+    std::vector<DIDEVICEOBJECTDATA> mouse;
+    bool mouseRead = false;
+    if (mouseCaptured_) {
+        mouseRead = readBuffer(mouse_, "Mouse ", mouse);
+        if (!mouseRead) {
+            mouseCaptured_ = false;
+            leftButtonDown_ = false;
+        }
     }
     // A key that goes down takes the modifiers held at that moment, not
     // those of the heartbeat's state: Shift pressed and let go within one
@@ -619,13 +633,41 @@ void DxUserInput::readKeyboardLocked() {
     std::uint8_t before[256];
     std::copy(std::begin(keyState_), std::end(keyState_), before);
     bool seen[256] = {};
-    for (const DIDEVICEOBJECTDATA& r : records) {
+    for (const DIDEVICEOBJECTDATA& r : keys) {
         const std::size_t scan = r.dwOfs & 0xFF;
         if (!seen[scan])
             before[scan] = (r.dwData & 0x80) != 0 ? 0 : 0x80;
         seen[scan] = true;
     }
-    for (const DIDEVICEOBJECTDATA& r : records) {
+    // Runs of one device's records, oldest first.
+    std::size_t k = 0, m = 0;
+    bool mouseHandled = false;
+    while (k < keys.size() || m < mouse.size()) {
+        if (m < mouse.size() && (k == keys.size() || comesBefore(mouse[m].dwSequence, keys[k].dwSequence))) {
+            std::size_t end = m + 1;
+            while (end < mouse.size() && (k == keys.size() || comesBefore(mouse[end].dwSequence, keys[k].dwSequence)))
+                ++end;
+            mouseRecordsLocked(mouse.data() + m, mouse.data() + end);
+            mouseHandled = true;
+            m = end;
+        } else {
+            std::size_t end = k + 1;
+            while (end < keys.size() && (m == mouse.size() || comesBefore(keys[end].dwSequence, mouse[m].dwSequence)))
+                ++end;
+            keyRecordsLocked(keys.data() + k, keys.data() + end, before);
+            k = end;
+        }
+    }
+    // A held mouse that moved nothing still ends a drag and turns the
+    // camera by what it moved before it was held.
+    if (mouseRead && !mouseHandled)
+        mouseRecordsLocked(nullptr, nullptr);
+}
+
+void DxUserInput::keyRecordsLocked(const DIDEVICEOBJECTDATA* first, const DIDEVICEOBJECTDATA* last,
+                                   std::uint8_t (&before)[256]) {
+    for (const DIDEVICEOBJECTDATA* record = first; record != last; ++record) {
+        const DIDEVICEOBJECTDATA& r = *record;
         const int scan = static_cast<int>(r.dwOfs & 0xFF);
         const bool held = (r.dwData & 0x80) != 0;
         before[scan] = held ? 0x80 : 0;
@@ -647,16 +689,13 @@ void DxUserInput::readKeyboardLocked() {
 void DxUserInput::onEvent(RunService*, const Heartbeat&) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     syncKeyboardLocked();
-    if (mouseCaptured_)
-        readMouseLocked();
     // The taps of the last read have been seen for a heartbeat's work.
     std::fill(std::begin(pressedSinceRead_), std::end(pressedSinceRead_), std::uint8_t{0});
     // A keyboard that cannot be read holds no key (no key stays stuck
     // after the focus left).
     if (FAILED(keyboard_->GetDeviceState(sizeof keyState_, keyState_)))
         std::fill(std::begin(keyState_), std::end(keyState_), std::uint8_t{0});
-    if (keyboardAcquired_)
-        readKeyboardLocked();
+    readDevicesLocked();
 }
 
 void DxUserInput::onEvent(RunService*, const RunTransition&) {

@@ -145,8 +145,16 @@ private:
     void syncCaptureLocked(win::POINT client);
     void captureLocked(win::POINT client);
     void releaseLocked();
-    void readMouseLocked();
-    void readKeyboardLocked();
+    // Reads both rings, the keyboard's first, and hands their records on
+    // in the order they came (their sequence numbers).
+    void readDevicesLocked();
+    // The mouse's records (movement, buttons, the wheel), then the drag's
+    // end and the movement's events.
+    void mouseRecordsLocked(const win::DIDEVICEOBJECTDATA* first, const win::DIDEVICEOBJECTDATA* last);
+    // The keyboard's records, with the state the keys had before them
+    // (brought forward record by record).
+    void keyRecordsLocked(const win::DIDEVICEOBJECTDATA* first, const win::DIDEVICEOBJECTDATA* last,
+                          std::uint8_t (&before)[256]);
     // Reads the device's ring; false when the read failed.
     bool readBuffer(win::IDirectInputDevice8* device, const char* name, std::vector<win::DIDEVICEOBJECTDATA>& out);
     void moveCursorLocked(Vec d, Vec& delta);

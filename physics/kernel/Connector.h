@@ -29,6 +29,10 @@ public:
     // every substep; otherwise it clears them once, in the step's last
     // substep, since nothing reads them before.
     virtual bool readsWaitingForces() const { return true; }
+    // Whether the waiting bodies' force sums computeForce reads are only
+    // those of its own bodies' roots (getBody(0) and getBody(1)): the
+    // kernel then clears only those in every substep.
+    virtual bool readsOnlyItsBodiesForces() const { return false; }
     virtual bool isBroken() const { return false; }
     virtual Body* getBody(std::int32_t i) const { return nullptr; }
     virtual float potentialEnergy() const { return 0.0f; }

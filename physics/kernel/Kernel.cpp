@@ -556,6 +556,31 @@ void Kernel::integrateThoseThatMayNotWait() {
         task(0, count);
 }
 
+void Kernel::listThoseThatMayNotWait() {
+    mayNotWait.clear();
+    for (int i = 0; i < bodies.size(); ++i)
+        if (!bodies[i]->getCanThrottle())
+            mayNotWait.push_back(i);
+    if (readingTheirBodies.empty())
+        return;
+    // The roots whose sums a connector reads are cleared in every substep
+    // too, as integrateBodies clears them; a waiting body's integration
+    // only clears its sums.
+    const std::size_t own = mayNotWait.size();
+    for (Connector* c : readingTheirBodies) {
+        for (std::int32_t k = 0; k < 2; ++k) {
+            Body* b = c->getBody(k);
+            Body* root = b ? b->getRoot() : nullptr;
+            const std::int32_t place = root ? root->kernelIndex : -1;
+            if (place >= 0 && place < bodies.size() && bodies[place] == root && root->getCanThrottle())
+                mayNotWait.push_back(place);
+        }
+    }
+    std::sort(mayNotWait.begin() + static_cast<std::ptrdiff_t>(own), mayNotWait.end());
+    std::inplace_merge(mayNotWait.begin(), mayNotWait.begin() + static_cast<std::ptrdiff_t>(own), mayNotWait.end());
+    mayNotWait.erase(std::unique(mayNotWait.begin(), mayNotWait.end()), mayNotWait.end());
+}
+
 Kernel::~Kernel() = default;
 
 void Kernel::insertBody(Body* b) {
@@ -633,14 +658,19 @@ void Kernel::removeConnector(Connector* c) {
 }
 
 void Kernel::insertRealTimeConnector(Connector* c) {
-    if (c->readsWaitingForces())
+    if (c->readsWaitingForces() && c->readsOnlyItsBodiesForces())
+        readingTheirBodies.push_back(c);
+    else if (c->readsWaitingForces())
         ++realTimeReadingWaiting;
     c->kernelIndex = realTimeConnectors.size();
     realTimeConnectors.append(c);
 }
 
 void Kernel::removeRealTimeConnector(Connector* c) {
-    if (c->readsWaitingForces())
+    if (c->readsWaitingForces() && c->readsOnlyItsBodiesForces())
+        readingTheirBodies.erase(std::remove(readingTheirBodies.begin(), readingTheirBodies.end(), c),
+                                 readingTheirBodies.end());
+    else if (c->readsWaitingForces())
         --realTimeReadingWaiting;
     swapRemove(realTimeConnectors, c, [](Connector* x) -> std::int32_t& { return kernelIndexOf(x); });
 }
@@ -804,12 +834,8 @@ void Kernel::stepWholeList(bool throttling) {
     // until then, and the last clear leaves them as a clear in every substep
     // would.
     const bool clearOnce = throttling && realTimeReadingWaiting == 0;
-    if (clearOnce) {
-        mayNotWait.clear();
-        for (int i = 0; i < bodies.size(); ++i)
-            if (!bodies[i]->getCanThrottle())
-                mayNotWait.push_back(i);
-    }
+    if (clearOnce)
+        listThoseThatMayNotWait();
     for (int sub = 0; sub < kKernelSubsteps; ++sub) {
         for (const std::unique_ptr<Point>& p : points) {
             p->worldPosition = p->body->getCoordinateFrameFast().pointToWorldSpace(p->localPosition);

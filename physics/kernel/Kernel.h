@@ -159,6 +159,10 @@ private:
     // (those that may not wait, by place) move; the others keep their sums
     // until the step's last substep clears them.
     void integrateThoseThatMayNotWait();
+    // Fills `mayNotWait`: the places of the bodies that may not wait and
+    // of the waiting roots whose sums a connector of `readingTheirBodies`
+    // reads, in place order.
+    void listThoseThatMayNotWait();
     // Marks the runs of four bodies that integrateFour may take through the
     // kernel step (while their integration states are current).
     void planBodies();
@@ -181,6 +185,8 @@ private:
     std::int32_t realTimePerStep = kRealTimePerStep;
     // How many real-time connectors read the force sums of bodies that wait.
     std::int32_t realTimeReadingWaiting = 0;
+    // The real-time connectors that read only their own bodies' sums.
+    std::vector<Connector*> readingTheirBodies;
     // In a throttled kernel step: the places of the bodies that may not wait.
     std::vector<std::int32_t> mayNotWait;
     V3D::Array<Connector*> throttledConnectors;

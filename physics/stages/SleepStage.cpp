@@ -367,6 +367,57 @@ void SleepStage::sleepStep(std::int32_t stepId) {
     wakePass(WOKEN_SPREADING, 8);
     wakePass(WOKEN, 0);
     jointPass();
+    trimLists();
+}
+
+namespace {
+
+// Room kept whatever the list's use: below it a list never gives room back.
+constexpr std::size_t kKeptRoom = 1024;
+
+// Whether a list of `used` entries holding room for `room` gives it back: a
+// list that holds less than a quarter of its room (past the room kept) does,
+// so that a list which shrinks as a pile goes to sleep does not keep the
+// room of the awake pile, and one that shrinks and grows a little in turn
+// does not move each step.
+bool givesBack(std::size_t used, std::size_t room) { return room > kKeptRoom && used < room / 4; }
+
+template <class T>
+void fitRoom(std::vector<T>& v) {
+    if (givesBack(v.size(), v.capacity()))
+        std::vector<T>(v.begin(), v.end()).swap(v);
+}
+
+template <class T>
+void fitRoom(V3D::Array<T>& a) {
+    if (givesBack(static_cast<std::size_t>(a.size()), static_cast<std::size_t>(a.capacity())))
+        a = V3D::Array<T>(a);  // a copy takes only the room its entries need
+}
+
+}  // namespace
+
+void SleepStage::trimLists() {
+    // The pending changes are empty between passes.
+    for (std::vector<Contact*>& changes : contactChanges)
+        if (changes.capacity() > kKeptRoom)
+            std::vector<Contact*>().swap(changes);
+    fitRoom(steppingContacts);
+    fitRoom(steppingPairs);
+    fitRoom(restingApart);
+    fitRoom(touchingContacts);
+    // The answers of a pass on helper threads, one per contact of the longer list.
+    const std::size_t longest = static_cast<std::size_t>(std::max(steppingContacts.size(), touchingContacts.size()));
+    if (givesBack(longest, testedAhead.capacity()))
+        std::vector<std::uint8_t>().swap(testedAhead);
+    if (givesBack(longest, skipAhead.capacity()))
+        std::vector<std::uint8_t>().swap(skipAhead);
+    // The reads of the primitives, one per primitive of the world, serve
+    // passes over contacts only: a world whose lists are empty (a pile gone
+    // to sleep) keeps none.
+    if (longest == 0) {
+        std::vector<PassRead>().swap(passReads);
+        std::vector<Extents>().swap(passExtents);
+    }
 }
 
 void SleepStage::wakePass(std::int32_t state, std::int32_t limit) {
@@ -485,7 +536,8 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     // Nothing a step does changes what is awake or where the primitives are.
     ++collisionStamp;
     const std::size_t primitives = static_cast<std::size_t>(world->getNumPrimitives());
-    if (passReads.size() < primitives) {
+    // An empty list reads nothing (a sleeping world keeps no reads, see trimLists).
+    if (contacts.size() > 0 && passReads.size() < primitives) {
         passReads.resize(primitives);
         passExtents.resize(primitives);
     }
@@ -505,7 +557,7 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     const int tested = windowed ? bounds.contactsTestedPerPass : count;
     cursor = windowed ? (start + tested) % count : 0;
     contactsTested += tested;
-    if (KernelWorkers* pool = throttling || windowed ? nullptr : world->getKernel()->workersFor(count)) {
+    if (KernelWorkers* pool = throttling || windowed || count == 0 ? nullptr : world->getKernel()->workersFor(count)) {
         testedAhead.resize(static_cast<std::size_t>(contacts.size()));
         std::uint8_t* out = testedAhead.data();
         Contact* const* items = contacts.getCArray();

@@ -120,6 +120,9 @@ private:
     // a contact that rests apart and whose primitives' boxes are still apart
     // is not visited: its step would change nothing.
     void collisionPass(const V3D::Array<Contact*>& contacts, bool stepping);
+    // Once a step, after its passes: gives back the room of the lists and
+    // the passes' scratch that a pile going to sleep has left mostly unused.
+    void trimLists();
     void appendContact(V3D::Array<Contact*>& list, Contact* c);
     void removeContact(V3D::Array<Contact*>& list, Contact* c);
     // Once per collision pass for each primitive, by its place in the world's list.

@@ -1,6 +1,7 @@
 #include "platform/input/DeviceRing.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace win {
 
@@ -11,8 +12,16 @@ void DeviceRing::resize(std::size_t capacity) {
     overflow_ = false;
 }
 
+namespace {
+
+// One count for every device of the process, so that records of two
+// devices (a click, then a key) can be put back in the order they came.
+std::atomic<DWORD> gSequence{0};
+
+}  // namespace
+
 void DeviceRing::push(DIDEVICEOBJECTDATA record) {
-    record.dwSequence = ++sequence_;
+    record.dwSequence = ++gSequence;
     if (count_ == slots_.size()) {
         overflow_ = true;
         return;

@@ -19,8 +19,9 @@ public:
     std::size_t capacity() const { return slots_.size(); }
     std::size_t size() const { return count_; }
 
-    // Stamps the record with the next sequence number; a full ring drops it
-    // and sets the overflow flag.
+    // Stamps the record with the next sequence number (counted across all
+    // the process's devices); a full ring drops it and sets the overflow
+    // flag.
     void push(DIDEVICEOBJECTDATA record);
     // Copies up to max records, oldest first, into out; removes them unless
     // peek. Answers how many.
@@ -33,7 +34,6 @@ private:
     std::vector<DIDEVICEOBJECTDATA> slots_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;
-    DWORD sequence_ = 0;
     bool overflow_ = false;
 };
 

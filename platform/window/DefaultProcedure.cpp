@@ -238,8 +238,20 @@ void onWindowPosChanged(HWND hwnd, const Window* w, LPARAM lParam) {
     }
 }
 
+// An activated top-level gives the focus back to the window inside it
+// that had it when it was deactivated (a text box a dialog closed over),
+// while that window is still there and can take it; else takes it itself.
 void onActivate(HWND hwnd, WPARAM wParam) {
-    if (LOWORD(wParam) != WA_INACTIVE)
+    if (LOWORD(wParam) == WA_INACTIVE)
+        return;
+    Window* w = lookup(hwnd);
+    Window* back = w ? lookup(w->focusBeforeDeactivation) : nullptr;
+    if (back && back != w && isDescendant(w, back) && IsWindowVisible(back->handle) && IsWindowEnabled(back->handle)) {
+        SetFocus(back->handle);
+        if (GetFocus() == back->handle)
+            return;
+    }
+    if (lookup(hwnd))
         SetFocus(hwnd);
 }
 

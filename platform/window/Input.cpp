@@ -387,6 +387,11 @@ void activateWindow(Window* top, WORD how) {
             return;
     }
     if (oldHandle) {
+        // Kept from when disabling the top-level (a modal dialog's owner)
+        // took the focus away, when none of its windows has it now.
+        Window* old = lookup(oldHandle);
+        if (Window* f = lookup(q.focus); f && isDescendant(old, f))
+            old->focusBeforeDeactivation = q.focus;
         sendTo(oldHandle, WM_NCACTIVATE, FALSE, 0);
         if (lookup(oldHandle))
             sendTo(oldHandle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(newHandle));

@@ -172,10 +172,18 @@ BandRegion visibleRegion(const Window* w, bool clientArea, bool forIsland) {
     BandRegion rgn(clientArea ? clientRectInTop(w) : windowRectInTop(w));
     if (w->windowRegion)
         rgn.intersect(shapeInTop(w));
-    if (!forIsland && (w->style & WS_CLIPCHILDREN))
+    if (!forIsland && (w->style & WS_CLIPCHILDREN)) {
+        // A child shows only inside this window's client area: one reaching
+        // past it (a maximized document window's frame) leaves this
+        // window's own frame and edge to this window.
+        const RECT client = clientRectInTop(w);
         for (const Window* c : w->children)
-            if (c->style & WS_VISIBLE)
-                rgn.subtract(shapeInTop(c));
+            if (c->style & WS_VISIBLE) {
+                BandRegion shape = shapeInTop(c);
+                shape.intersect(client);
+                rgn.subtract(shape);
+            }
+    }
     for (const Window* a = w; a != top; a = a->parent) {
         const Window* p = a->parent;
         rgn.intersect(clientRectInTop(p));

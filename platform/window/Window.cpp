@@ -1132,8 +1132,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         sendTo(hwnd, WM_CANCELMODE, 0, 0);
         if (!(w = lookup(hwnd)))
             return FALSE;
-        if (Window* f = lookup(w->queue->focus); f && isDescendant(w, f))
+        // Its top-level gives the focus back there once activated again.
+        if (Window* f = lookup(w->queue->focus); f && isDescendant(w, f)) {
+            topLevelOf(f)->focusBeforeDeactivation = f->handle;
             SetFocus(nullptr);
+        }
         if (!lookup(hwnd))
             return FALSE;
         sendTo(hwnd, WM_ENABLE, FALSE, 0);

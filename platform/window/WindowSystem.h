@@ -60,6 +60,9 @@ struct Window {
     UINT_PTR id = 0;
     Window* parent = nullptr;  // the desktop for top-levels
     HWND owner = nullptr;
+    // A top-level's: the window inside it that had the focus when it was
+    // last deactivated, given the focus back when it is activated again.
+    HWND focusBeforeDeactivation = nullptr;
     std::vector<Window*> children;  // z-order, top first
     RECT rect;                      // window rectangle in the parent's client coordinates
     RECT client;                    // client rectangle in the parent's client coordinates

@@ -35,6 +35,7 @@
 #include "script/ScriptContext.h"
 #include "platform/window/Input.h"
 #include "documentgame/CWorkspace.h"
+#include "physics/World.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
@@ -662,6 +663,15 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         std::ifstream in(file, std::ios::binary);
         if (!in)
             throw std::runtime_error("Unable to load " + file);
+        if (playsAGame()) {
+            // The game the program was started for runs the place it
+            // loads: loose parts past the awake bound wait, as the game
+            // host's load holds them back; the studio's edit mode enters
+            // them all.
+            const std::shared_ptr<DataModel> game = GetDataModel();
+            DataModel::Lock lock(game);
+            game->getWorkspace()->getWorld()->setAwakeBound(true);
+        }
         workspace->loadFromStream(in);
         SetModifiedFlag(win::FALSE);
         const std::shared_ptr<DataModel> dataModel = GetDataModel();
@@ -779,6 +789,11 @@ win::BOOL CVantorDoc::SaveModified() {
             run->setRunState(RS_RUNNING);
     }
     return result;
+}
+
+bool CVantorDoc::playsAGame() {
+    auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp());
+    return app && (app->gameMode() == GameMode::Server || app->gameMode() == GameMode::Play);
 }
 
 bool CVantorDoc::isTestDocument() const {

@@ -165,6 +165,9 @@ private:
     void launch(int kind);
     void updateUndoOrRedo(win::CCmdUI* ui, bool redo);
 
+    // Whether the program was started to run a place as a game (--server,
+    // --play) rather than to edit it.
+    static bool playsAGame();
     // InitializeDocument; a failure is logged and shown, and answers false.
     bool initializeOrReport();
     // Reports a place that did not open, with the reason.

@@ -543,6 +543,10 @@ win::LRESULT CVantorTreeCtrl::WindowProc(win::UINT message, win::WPARAM wParam, 
         return done;
     }
     case win::WM_PAINT: {
+        // The icons follow the window colour (a desktop theme turned dark
+        // or light while the studio runs).
+        if (images.followBackground(CSTKColorManager::Instance().GetColor(win::COLOR_WINDOW)))
+            SetImageList(&images, win::TVSIL_NORMAL);
         ExplorerUnfocusedSelectionColour colour;
         return CSTTreeCtrl::WindowProc(message, wParam, lParam);
     }

@@ -70,20 +70,6 @@ void addInsertableClasses(const Reflection::ClassDescriptor& descriptor, const I
         addInsertableClasses(**it, target, authoring, out);
 }
 
-// Centres a dialog on its owner's top-level window (the studio's frame),
-// not at the owner's top left, where it would cover the menu bar.
-void centreOnOwner(win::HWND dialog) {
-    const win::HWND owner = win::GetWindow(dialog, win::GW_OWNER);
-    const win::HWND frame = owner ? win::GetAncestor(owner, win::GA_ROOT) : nullptr;
-    win::RECT outer{}, own{};
-    if (!frame || !win::GetWindowRect(frame, &outer) || !win::GetWindowRect(dialog, &own))
-        return;
-    const int width = own.right - own.left, height = own.bottom - own.top;
-    win::SetWindowPos(dialog, nullptr, outer.left + (outer.right - outer.left - width) / 2,
-                      outer.top + (outer.bottom - outer.top - height) / 2, 0, 0,
-                      win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 InsertClassMetadata& insertClassMetadataHook() {
@@ -115,7 +101,6 @@ CInsertObjectDialog::~CInsertObjectDialog() = default;
 
 win::BOOL CInsertObjectDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    centreOnOwner(m_hWnd);
     if (list.m_hWnd)
         win::SetFocus(list.m_hWnd);
     return win::FALSE;

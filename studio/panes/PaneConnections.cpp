@@ -7,6 +7,7 @@
 #include "studio/panes/PropGrid.h"
 #include "studio/panes/ReflectionMetadata.h"
 #include "studio/panes/SettingsDialog.h"
+#include "toolkit/common/color/ColorManager.h"
 
 #include <stdexcept>
 
@@ -52,15 +53,21 @@ void connectStudioPanes() {
         return true;
     };
     insertClassImagesHook() = []() -> win::HIMAGELIST {
-        // Made once on first use and kept for the process (UI thread).
-        static CClassImages* images = []() -> CClassImages* {
+        // The icons for the window colour now: each kind made on first use
+        // and kept for the process (UI thread), so a list a dialog still
+        // shows never goes when the theme changes.
+        const bool dark = CClassImages::darkBackground(CSTKColorManager::Instance().GetColor(win::COLOR_WINDOW));
+        static CClassImages* made[2] = {};
+        static bool tried[2] = {};
+        if (!tried[dark]) {
+            tried[dark] = true;
             try {
-                return new CClassImages;
+                made[dark] = new CClassImages(dark);
             } catch (const std::runtime_error&) {
-                return nullptr;
+                made[dark] = nullptr;
             }
-        }();
-        return images ? images->GetSafeHandle() : nullptr;
+        }
+        return made[dark] ? made[dark]->GetSafeHandle() : nullptr;
     };
 }
 

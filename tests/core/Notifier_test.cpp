@@ -136,6 +136,20 @@ TEST(Notifier, AddingTwiceDeliversOnceAndRemovingTheAbsentDoesNothing) {
     EXPECT_EQ(source.hooks, (std::vector<std::string>{"added", "removed"}));
 }
 
+// Every part of a place derives from eight notifiers and almost none of
+// them ever gets a listener: one that never had one is its table pointer
+// and one more word, and notifying or removing from it does nothing.
+TEST(Notifier, OneThatNeverHadAListenerIsTwoWordsAndSilent) {
+    EXPECT_LE(sizeof(VNT::Notifier<Source, int>), 2 * sizeof(void*));
+    Source source;
+    Scripted a;
+    source.notify(1);
+    source.removeListener(&a);
+    EXPECT_FALSE(source.hasListeners());
+    EXPECT_EQ(source.numListeners(), 0u);
+    EXPECT_TRUE(source.hooks.empty());
+}
+
 TEST(Notifier, AThrowingListenerIsReportedAndTheNextStillRuns) {
     MessageCollector collector;
     VNT::StandardOut::singleton()->addListener(&collector);

@@ -168,6 +168,46 @@ TEST_F(InstanceBridgeTest, Errors) {
     EXPECT_EQ(part->getShape(), Part::BLOCK);
 }
 
+// A key with a zero byte inside names no member and no child, however it
+// begins; names passed as arguments are compared whole.
+TEST_F(InstanceBridgeTest, KeysWithAZeroByte) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    } errors[] = {
+        {"local x = model.P['Name\\0x']", "Name\\0x is not a valid member of Part"},
+        {"local x = model.P['Name\\0']", "Name\\0 is not a valid member of Part"},
+        {"model.P['Name\\0x'] = 'y'", "Name\\0x is not a valid member of Part"},
+        {"model.P['Parent\\0'] = nil", "Parent\\0 is not a valid member of Part"},
+        {"local x = model['P\\0junk']", "P\\0junk is not a valid member of Model"},
+        {"local x = model.P['Clone\\0']", "Clone\\0 is not a valid member of Part"},
+        {"local x = model.P['Touched\\0x']", "Touched\\0x is not a valid member of Part"},
+        // The upper-case retry does not rescue it either.
+        {"local x = model.P['anchored\\0']", "anchored\\0 is not a valid member of Part"},
+        {"local x = model.P['\\0']", "\\0 is not a valid member of Part"},
+    };
+    for (const Case& c : errors)
+        EXPECT_EQ(error(c.source), c.expected) << c.source;
+    EXPECT_EQ(part->getName(), "P");
+    EXPECT_EQ(part->getParent(), model.get());
+    const Case results[] = {
+        // The same key read twice: the second read is answered by the cache.
+        {"local a = pcall(function() return model.P['Name\\0'] end) "
+         "local b = pcall(function() return model.P['Name\\0'] end) print(a, b, model.P.Name)",
+         "false false P"},
+        {"print(model:FindFirstChild('P\\0junk'), model:FindFirstChild('P'))", "nil P"},
+        {"print(Instance.new('Part\\0junk'), Instance.new('Part\\0'))", "nil nil"},
+        // A name with a zero byte inside is kept whole; as a key it still
+        // names nothing.
+        {"local p = model.P p.Name = 'a\\0b' print(#p.Name, model:FindFirstChild('a\\0b') == p, "
+         "model:FindFirstChild('a') == nil, (pcall(function() return model['a\\0b'] end)))",
+         "3 true true false"},
+    };
+    for (const Case& c : results)
+        EXPECT_EQ(line(c.source), c.expected) << c.source;
+    EXPECT_EQ(part->getName(), std::string("a\0b", 3));
+}
+
 TEST_F(InstanceBridgeTest, Assignment) {
     run("local p = model.P p.Name = 12 p.Transparency = 1e300 "
         "p.Shape = Enum.PartType.Ball p.Anchored = nil p.BrickColor = BrickColor.Red() "
@@ -365,6 +405,21 @@ struct GameWithGuiRoot {
         return "(no error)";
     }
 };
+
+// A service name with a zero byte inside names no service, however it
+// begins.
+TEST(InstanceBridgeNames, ServiceNameWithAZeroByte) {
+    GameWithGuiRoot fixture;
+    DataModel::Lock lock(fixture.game);
+    fixture.open();
+    fixture.setGlobal("game", fixture.game.get());
+    EXPECT_EQ(fixture.errorOf("local w = game:GetService('Workspace') assert(w == workspace)"), "(no error)");
+    // The unknown name's error (its text ends at the zero byte: the
+    // message is C text).
+    for (const char* source :
+         {"local w = game:GetService('Workspace\\0')", "local w = game:GetService('Workspace\\0junk')"})
+        EXPECT_EQ(fixture.errorOf(source).rfind("'Workspace", 0), 0u) << source;
+}
 
 // Game scripts may read the GUI root and the GUI hooks root but not change
 // them or anything below them, nor place new objects there.

@@ -68,6 +68,13 @@ TEST_F(ValueTypesTest, Errors) {
         {"local x = Vector3.new().X", "X is not a valid member"},
         {"local x = Vector3.new().xy", "xy is not a valid member"},
         {"local x = Vector3.new()[1]", "1 is not a valid member"},
+        // A key with a zero byte inside names no member, however it begins.
+        {"local x = Vector3.new()['x\\0']", "x\\0 is not a valid member"},
+        {"local x = Vector3.new()['unit\\0z']", "unit\\0z is not a valid member"},
+        {"local x = Color3.new()['r\\0']", "r\\0 is not a valid member"},
+        {"local x = BrickColor.new()['Name\\0']", "Name\\0 is not a valid member"},
+        {"local x = CFrame.new()['p\\0']", "p\\0 is not a valid member"},
+        {"local x = CFrame.new()['inverse\\0']", "inverse\\0 is not a valid member"},
         {"local x = Color3.new().x", "x is not a valid member"},
         {"local x = BrickColor.new().q", "q is not a valid member"},
         {"local x = CFrame.new().q", "q is not a valid member"},

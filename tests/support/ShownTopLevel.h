@@ -9,11 +9,46 @@
 
 namespace testing_support {
 
+namespace detail {
+
+inline XErrorHandler& handlerBeforeGoneWindows() {
+    static XErrorHandler handler = nullptr;
+    return handler;
+}
+
+inline int toleratingGoneWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        return 0;
+    const XErrorHandler earlier = handlerBeforeGoneWindows();
+    return earlier ? earlier(display, error) : 0;
+}
+
+}  // namespace detail
+
+// While it lives, an error about a window that went away while it was
+// looked at is no failure: the program's windows come and go as the test
+// walks them, and Xlib's default handler would end the test's process.
+// Other errors go to the handler before it.
+class GoneWindowsTolerated {
+public:
+    GoneWindowsTolerated() : earlier_(XSetErrorHandler(detail::toleratingGoneWindows)) {
+        if (earlier_ != detail::toleratingGoneWindows)
+            detail::handlerBeforeGoneWindows() = earlier_;
+    }
+    ~GoneWindowsTolerated() { XSetErrorHandler(earlier_); }
+    GoneWindowsTolerated(const GoneWindowsTolerated&) = delete;
+    GoneWindowsTolerated& operator=(const GoneWindowsTolerated&) = delete;
+
+private:
+    XErrorHandler earlier_;
+};
+
 // The program's own window in a child of the root: the child itself, or,
 // where a window manager framed it, the window in the frame that carries
 // the state a window manager gives its clients (WM_STATE); 0 for a frame
 // that holds none.
 inline ::Window clientOfTopLevel(Display* display, ::Window top) {
+    const GoneWindowsTolerated tolerated;
     const Atom state = XInternAtom(display, "WM_STATE", True);
     std::vector<::Window> pending{top};
     while (state != None && !pending.empty()) {
@@ -45,6 +80,7 @@ inline ::Window clientOfTopLevel(Display* display, ::Window top) {
 // manager the window is the program's own, in the manager's frame.
 template <class Each>
 ::Window forEachShownTopLevel(Display* display, Each each) {
+    const GoneWindowsTolerated tolerated;
     ::Window root = 0, parent = 0, found = 0;
     ::Window* children = nullptr;
     unsigned count = 0;
@@ -70,6 +106,7 @@ template <class Each>
 // is on no window (none, the root, wherever the pointer is) or on one
 // without a title.
 inline std::string keyboardTopLevelTitle(Display* display) {
+    const GoneWindowsTolerated tolerated;
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);

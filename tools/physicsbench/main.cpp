@@ -21,7 +21,7 @@
 //   physicsbench --settled [--n=10000] [--frames=100]
 //   physicsbench --coincident [--n=1000,5000] [--frames=100]
 //   physicsbench --unanchored [--n=100000] [--seconds=4]
-//   physicsbench --movers [--n=8000] [--seconds=4]
+//   physicsbench --movers [--n=8000] [--seconds=4] [--with-character]
 //
 // --sleep=0 keeps every brick awake (no brick may sleep). --dt is the world
 // step handed to World::step; the kernel always steps at 240 Hz, so 1/60
@@ -36,7 +36,9 @@
 // bricks, one a column, each with a BodyVelocity and a BodyAngularVelocity of
 // their default goals (rising at 2 studs a second, turning), into a game's
 // workspace and runs its frames of 1/30 s (the world step and the Stepped
-// event) for --seconds of game time, with the same game_per_wall. --threads sets the kernel's threads
+// event) for --seconds of game time, with the same game_per_wall;
+// --with-character stands a character (a humanoid and its six parts) among
+// them, whose hooks read its torso's forces in every substep. --threads sets the kernel's threads
 // (default 0: the kernel chooses by measuring, threads_chosen=1; threads= is
 // the count in use at the end, threads_most= the most it may use); the
 // results do not depend on it.
@@ -51,11 +53,14 @@
 #include "V3D/System.h"
 #include "core/Creatable.h"
 #include "core/registerCore.h"
+#include "characters/humanoid/Humanoid.h"
+#include "characters/registerCharacters.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
 #include "world/movers/BodyAngularVelocity.h"
 #include "world/movers/BodyVelocity.h"
+#include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 #include "world/registerWorld.h"
 
@@ -184,7 +189,7 @@ const char kUsage[] =
     "       physicsbench --settled [--n=10000] [--frames=100]\n"
     "       physicsbench --coincident [--n=1000,5000] [--frames=100]\n"
     "       physicsbench --unanchored [--n=100000] [--seconds=4]\n"
-    "       physicsbench --movers [--n=8000] [--seconds=4]\n"
+    "       physicsbench --movers [--n=8000] [--seconds=4] [--with-character]\n"
     "       physicsbench --help | --version\n"
     "       --threads=T: the kernel's threads (0: its own choice, by timing its steps)\n";
 
@@ -423,12 +428,36 @@ void unanchored(int n, double seconds, int threads) {
     std::fflush(stdout);
 }
 
+// A character of six parts and a humanoid, its torso's centre at `at`.
+void standCharacter(VNT::Workspace* workspace, const V3D::Vector3& at) {
+    auto character = VNT::Creatable<VNT::Instance>::createInstance<VNT::ModelInstance>();
+    character->setName("Character");
+    auto limb = [&](const char* name, const V3D::Vector3& size, const V3D::Vector3& offset) {
+        auto p = VNT::Creatable<VNT::Instance>::createInstance<VNT::PartInstance>();
+        p->setName(name);
+        p->setSize(size);
+        p->setCoordinateFrame(V3D::CoordinateFrame(at + offset));
+        p->setParent(character.get());
+    };
+    limb("Torso", V3D::Vector3(2, 2, 1), V3D::Vector3(0, 0, 0));
+    limb("Head", V3D::Vector3(2, 1, 1), V3D::Vector3(0, 1.5f, 0));
+    limb("Left Arm", V3D::Vector3(1, 2, 1), V3D::Vector3(-1.5f, 0, 0));
+    limb("Right Arm", V3D::Vector3(1, 2, 1), V3D::Vector3(1.5f, 0, 0));
+    limb("Left Leg", V3D::Vector3(1, 2, 1), V3D::Vector3(-0.5f, -2, 0));
+    limb("Right Leg", V3D::Vector3(1, 2, 1), V3D::Vector3(0.5f, -2, 0));
+    auto humanoid = VNT::Creatable<VNT::Instance>::createInstance<VNT::Humanoid>();
+    humanoid->setParent(character.get());
+    humanoid->buildJoints();
+    character->setParent(workspace);
+}
+
 // Bricks driven by two movers each in a game's workspace, as a script makes
 // them: the game time its frames run for each second of wall time, the most
 // awake assemblies and how many bricks rise at their goal's speed at the end.
-void movers(int n, double seconds, int threads) {
+void movers(int n, double seconds, int threads, bool withCharacter) {
     VNT::registerCore();
     VNT::registerWorld();
+    VNT::registerCharacters();
     const Clock::time_point setupStart = Clock::now();
     std::shared_ptr<VNT::DataModel> game = VNT::DataModel::create(false);
     VNT::Workspace* workspace = game->getWorkspace();
@@ -453,6 +482,8 @@ void movers(int n, double seconds, int threads) {
         VNT::Creatable<VNT::Instance>::createInstance<VNT::BodyVelocity>()->setParent(bricks.back().get());
         VNT::Creatable<VNT::Instance>::createInstance<VNT::BodyAngularVelocity>()->setParent(bricks.back().get());
     }
+    if (withCharacter)
+        standCharacter(workspace, V3D::Vector3(0, 3.5f, 3));
     game->getRunService()->setRunState(VNT::RS_RUNNING);
     const double setup = secondsSince(setupStart);
     const int frames = std::max(1, static_cast<int>(std::lround(seconds * 30.0)));
@@ -471,9 +502,9 @@ void movers(int n, double seconds, int threads) {
     double rise = 0.0;
     for (const auto& b : bricks)
         rise += b->getCoordinateFrame().translation.y - 1.3;
-    std::printf("physicsbench movers n=%d movers=%d setup_s=%.3f game_s=%.3f wall_s=%.3f game_per_wall=%.3f "
-                "cpu_s=%.3f game_per_cpu=%.3f awake_most=%lld rise_share=%.3f\n",
-                n, 2 * n, setup, gameSeconds, wall, gameSeconds / wall, cpu, gameSeconds / cpu,
+    std::printf("physicsbench movers n=%d movers=%d character=%d setup_s=%.3f game_s=%.3f wall_s=%.3f "
+                "game_per_wall=%.3f cpu_s=%.3f game_per_cpu=%.3f awake_most=%lld rise_share=%.3f\n",
+                n, 2 * n, withCharacter ? 1 : 0, setup, gameSeconds, wall, gameSeconds / wall, cpu, gameSeconds / cpu,
                 static_cast<long long>(awakeMost), rise / (2.0 * gameSeconds * n));
     std::fflush(stdout);
     VNT::DataModel::close(game, true);
@@ -487,7 +518,7 @@ int main(int argc, char** argv) {
         return answered;
     Options options(argc, argv,
                     {"n", "dt", "seconds", "per-column", "sleep", "settled", "coincident", "unanchored", "movers",
-                     "frames", "threads"});
+                     "with-character", "frames", "threads"});
     const bool settledMode = options.text("settled", "0") != "0";
     const bool coincidentMode = options.text("coincident", "0") != "0";
     const bool unanchoredMode = options.text("unanchored", "0") != "0";
@@ -535,7 +566,8 @@ int main(int argc, char** argv) {
         // the connectors that may wait to later steps.
         VNT::World::setThrottle(VNT::World::DefaultAuto);
         for (double n : ns)
-            movers(static_cast<int>(n), seconds[0], static_cast<int>(threads[0]));
+            movers(static_cast<int>(n), seconds[0], static_cast<int>(threads[0]),
+                   options.text("with-character", "0") != "0");
         return 0;
     }
     if (settledMode) {

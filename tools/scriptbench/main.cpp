@@ -1,7 +1,8 @@
 // Benchmark of the script bridge: member reads and writes, method calls and
 // event connections on a part from Lua, as a game script does them
 // (identity 2), beside a plain Lua table and a userdata whose __index is a
-// bare C function (the cost of the metamethod call alone) in the same run.
+// C function (rawequal; and one that only pushes a number, the cost of the
+// metamethod call alone) in the same run.
 //
 // Each round times every case (best of three passes, less an empty loop of
 // the same length); the figure printed is the median of the rounds. With a
@@ -66,6 +67,7 @@ local n = N
 local only = ONLY
 local part = ...
 local floor = scriptbenchFloor
+local bareFloor = scriptbenchBareFloor
 local t = {Transparency = 0.5, Name = "P"}
 function t:Method() return 1 end
 -- An event made of Lua tables, as a script would write one: connect makes
@@ -129,6 +131,9 @@ case("table_method_call", function() local v for i = 1, n do v = t:Method() end 
 -- whose __index is a C function that does almost nothing (made by the host:
 -- scripts make no userdata of their own).
 case("c_index", function() local v for i = 1, n do v = floor.Transparency end end)
+-- The same with a C __index that only pushes a number: the Lua core's own
+-- cost of a metamethod call, the floor of any member read of a userdata.
+case("c_index_bare", function() local v for i = 1, n do v = bareFloor.x end end)
 case("read_float", function() local v for i = 1, n do v = part.Transparency end end)
 case("write_float", function() for i = 1, n do part.Transparency = 0.5 end end)
 case("read_string", function() local v for i = 1, n do v = part.Name end end)
@@ -162,6 +167,8 @@ pair("method_call", "c_index", function() local v for i = 1, n do v = part:GetMa
 pair("read_vector3", "c_index", function() local v for i = 1, n do v = part.Position end end, cIndex)
 pair("vector3_x", "table_x", function() local v for i = 1, n do v = position.x end end,
      function() local v for i = 1, n do v = point.x end end)
+pair("vector3_x", "c_index_bare", function() local v for i = 1, n do v = position.x end end,
+     function() local v for i = 1, n do v = bareFloor.x end end)
 pair("connect_disconnect", "lua_signal_connect_disconnect",
      function() for i = 1, m do part.Changed:connect(handler):disconnect() end end,
      function() for i = 1, m do t.Changed:connect(handler):disconnect() end end, m)
@@ -206,6 +213,12 @@ bool parseLong(const char* text, long low, long high, long& value) {
     errno = 0;
     value = std::strtol(text, &end, 10);
     return end != text && !*end && !errno && value >= low && value <= high;
+}
+
+// The bare floor's __index: one number, nothing read.
+int bareIndex(lua_State* L) {
+    lua_pushnumber(L, 1.0);
+    return 1;
 }
 
 const char* const USAGE = "usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]\n"
@@ -268,6 +281,12 @@ int main(int argc, char** argv) {
         lua_setfield(L, -2, "__index");
         lua_setmetatable(L, -2);
         lua_setglobal(L, "scriptbenchFloor");
+        lua_newuserdata(L, 1);
+        lua_newtable(L);
+        lua_pushcfunction(L, bareIndex);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "scriptbenchBareFloor");
         std::string source(BENCH);
         source.replace(source.find("local n = N"), 11, "local n = " + std::to_string(n));
         source.replace(source.find("local only = ONLY"), 17,
@@ -335,6 +354,7 @@ int main(int argc, char** argv) {
     } floors[] = {{"method_call", "c_index"},
                   {"read_vector3", "c_index"},
                   {"vector3_x", "table_x"},
+                  {"vector3_x", "c_index_bare"},
                   {"connect_disconnect", "lua_signal_connect_disconnect"}};
     for (const auto& f : floors) {
         if (ours.find(f.ours) == ours.end() || ours.find(f.floor) == ours.end())

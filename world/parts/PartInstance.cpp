@@ -589,17 +589,21 @@ Surface* PartInstance::surfaceHit(const V3D::Ray& ray, NormalId& face) {
 }
 
 const PartFrameRecord& PartInstance::getCachedFrameRecord() {
+    if (!record) {
+        record = std::make_unique<PartFrameRecord>();
+        recordDirty = true;
+    }
     if (recordDirty) {
         recordDirty = false;
-        record.shape = shape;
-        record.size = primitive.getSize();
-        record.color = brickColor.color3();
-        record.alpha = (1.0f - transparency) * fadeFactor;
+        record->shape = shape;
+        record->size = primitive.getSize();
+        record->color = brickColor.color3();
+        record->alpha = (1.0f - transparency) * fadeFactor;
         for (int face = 0; face < 6; ++face)
-            record.surfaces[face] = getSurfaceType(static_cast<NormalId>(face));
+            record->surfaces[face] = getSurfaceType(static_cast<NormalId>(face));
     }
-    record.frame = primitive.getCoordinateFrame();
-    return record;
+    record->frame = primitive.getCoordinateFrame();
+    return *record;
 }
 
 bool PartInstance::isAligned() {

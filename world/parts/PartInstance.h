@@ -235,7 +235,9 @@ private:
     World* world = nullptr;
     float fadeFactor = 1.0f;
     bool recordDirty = true;
-    PartFrameRecord record;
+    // What the adornments draw from, made by the first that asks: most
+    // parts never show one.
+    std::unique_ptr<PartFrameRecord> record;
     bool movingSurfaceDirty = true;
     bool movingSurface = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/ControlMessages.h"
+#include "platform/mfc/dialogs/DialogPlacement.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/res/Resources.h"
@@ -69,6 +70,7 @@ BOOL CDialog::createFrom(const BYTE* data, DWORD size, HWND parent) {
     RegisterControlClasses();
     m_ended = false;
     m_result = -1;
+    AfxDialogPlacement placement;
     AfxWindowCreateHook hook(this);
     HWND hwnd = createDialogFromBytes(nullptr, data, size, parent, &dialogObjectProc, 0);
     return hwnd != nullptr && m_hWnd == hwnd;

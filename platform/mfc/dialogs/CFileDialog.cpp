@@ -2,6 +2,7 @@
 #include "platform/mfc/dialogs/CFileDialog.h"
 
 #include "platform/comctl/commdlg/FileDialogBox.h"
+#include "platform/mfc/dialogs/DialogPlacement.h"
 
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,7 @@ INT_PTR CFileDialog::DoModal() {
     }
     if (!m_ofn.hwndOwner)
         m_ofn.hwndOwner = ownerWindow();
+    AfxDialogPlacement placement;
     const BOOL chosen = open_ ? GetOpenFileName(&m_ofn) : GetSaveFileName(&m_ofn);
     return chosen ? IDOK : IDCANCEL;
 }

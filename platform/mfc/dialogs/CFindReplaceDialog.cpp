@@ -2,6 +2,7 @@
 #include "platform/mfc/dialogs/CFindReplaceDialog.h"
 
 #include "platform/comctl/commdlg/FileDialog.h"
+#include "platform/mfc/dialogs/DialogPlacement.h"
 
 #include <cstring>
 
@@ -43,6 +44,7 @@ BOOL CFindReplaceDialog::Create(BOOL findDialogOnly, const char* findWhat, const
         m_fr.hwndOwner = parent->m_hWnd;
     else if (!m_fr.hwndOwner)
         m_fr.hwndOwner = ownerWindow();
+    AfxDialogPlacement placement;
     HWND hwnd = findDialogOnly ? FindText(&m_fr) : ReplaceText(&m_fr);
     if (!hwnd)
         return FALSE;

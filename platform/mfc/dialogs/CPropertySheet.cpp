@@ -1,6 +1,7 @@
 #include "platform/mfc/dialogs/CPropertySheet.h"
 
 #include "platform/comctl/ControlClasses.h"
+#include "platform/mfc/dialogs/DialogPlacement.h"
 #include "platform/res/Strings.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
@@ -187,6 +188,7 @@ INT_PTR CPropertySheet::run(HWND parent) {
     m_psh.pszCaption = caption_.c_str();
     m_psh.nPages = static_cast<UINT>(handles.size());
     m_psh.phpage = handles.data();
+    AfxDialogPlacement placement;
     AfxWindowCreateHook hook(this);  // the sheet's window is the first made
     return PropertySheet(&m_psh);
 }

@@ -1,5 +1,6 @@
 #include "platform/mfc/printing/CPrintDialog.h"
 
+#include "platform/mfc/dialogs/DialogPlacement.h"
 #include "platform/mfc/window/CWnd.h"
 
 namespace win {
@@ -26,6 +27,7 @@ CPrintDialog::~CPrintDialog() {
 }
 
 INT_PTR CPrintDialog::DoModal() {
+    AfxDialogPlacement placement;
     if (PrintDlg(&m_pd))
         return IDOK;
     return CommDlgExtendedError() ? -1 : IDCANCEL;
@@ -68,6 +70,7 @@ CPageSetupDialog::~CPageSetupDialog() {
 }
 
 INT_PTR CPageSetupDialog::DoModal() {
+    AfxDialogPlacement placement;
     if (PageSetupDlg(&m_psd))
         return IDOK;
     return CommDlgExtendedError() ? -1 : IDCANCEL;

@@ -1,6 +1,7 @@
 #include "platform/mfc/window/CWinApp.h"
 
 #include "platform/comctl/ControlClasses.h"
+#include "platform/mfc/dialogs/DialogPlacement.h"
 #include "platform/mfc/window/CCommandLineInfo.h"
 #include "platform/mfc/window/CDocManager.h"
 #include "platform/mfc/window/CDocTemplate.h"
@@ -196,6 +197,9 @@ int CWinApp::ExitInstance() { return CWinThread::ExitInstance(); }
 
 int CWinApp::DoMessageBox(const char* prompt, UINT type, UINT) {
     CWnd* main = GetMainWnd();
+    // A box lays itself out while initialising; it is centred on the frame
+    // even so.
+    AfxDialogPlacement placement(true);
     return MessageBox(main ? main->m_hWnd : nullptr, prompt, m_pszAppName ? m_pszAppName : "", type);
 }
 

@@ -68,10 +68,19 @@ struct Surface {
     bool keyed = false;
     COLORREF key = 0;
     bool perPixel = false;
-    // The screen rectangles this side asked the server for and has not
-    // seen answered yet, oldest first: a configure event showing one of
-    // them is our own request coming back, not a change from outside.
-    std::vector<RECT> requested;
+    // The screen rectangles this side asked the server for, oldest first:
+    // a configure event showing one of them is our own request coming
+    // back, not a change from outside. The server answers in order, so one
+    // answered drops those before it; it stays (marked) while a window
+    // manager may still echo it a second time, until a later answer or a
+    // change from outside.
+    struct Request {
+        RECT rect{};
+        bool answered = false;
+    };
+    std::vector<Request> requested;
+    // The rectangle the server last showed (root position and size).
+    RECT shown{};
 };
 
 struct Island {

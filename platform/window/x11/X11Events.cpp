@@ -208,11 +208,12 @@ void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event) {
     if (it == surfaces_.end() || it->second.overrideRedirect)
         return;
     Surface& s = it->second;
-    // Under a window manager the window may sit in a frame of its own: the
-    // event's position is then in the frame, so the root position is asked
-    // for. Synthetic events and windows right on the root give root
-    // positions already.
-    int x = event.x, y = event.y;
+    // Synthetic events (the window manager's) and real ones of a window
+    // right on the root give its root position. Under a window manager the
+    // window sits in a frame: a real event gives its position in the frame,
+    // so only its size tells which request it answers. The root position
+    // asked for now may already show later requests of ours.
+    bool framed = false;
     if (!event.send_event) {
         ::Window rootOf = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
@@ -220,24 +221,35 @@ void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event) {
             return;
         if (children)
             XFree(children);
-        ::Window child = 0;
-        if (parent != root_ && !XTranslateCoordinates(display_, s.xid, root_, 0, 0, &x, &y, &child))
-            return;
+        framed = parent != root_;
     }
-    const RECT seen{x, y, x + std::max(1, event.width), y + std::max(1, event.height)};
-    const auto same = [&](const RECT& r) {
-        return r.left == seen.left && r.top == seen.top && r.right == seen.right && r.bottom == seen.bottom;
+    const int width = std::max(1, event.width), height = std::max(1, event.height);
+    const auto answers = [&](const Surface::Request& r) {
+        return r.rect.right - r.rect.left == width && r.rect.bottom - r.rect.top == height &&
+               (framed || (r.rect.left == event.x && r.rect.top == event.y));
     };
-    // The server answers requests in order: one answered leaves only the
-    // later ones outstanding.
-    const auto answered = std::find_if(s.requested.begin(), s.requested.end(), same);
+    const auto answered = std::find_if(s.requested.begin(), s.requested.end(), answers);
     if (answered != s.requested.end()) {
-        s.requested.erase(s.requested.begin(), answered + 1);
+        s.requested.erase(s.requested.begin(), answered);
+        s.requested.front().answered = true;
+        s.shown = s.requested.front().rect;
         return;
     }
-    RECT now{};
-    if (!GetWindowRect(h, &now) || same(now))
+    int x = event.x, y = event.y;
+    ::Window child = 0;
+    if (framed && !XTranslateCoordinates(display_, s.xid, root_, 0, 0, &x, &y, &child))
         return;
+    const RECT seen{x, y, x + width, y + height};
+    s.shown = seen;
+    RECT now{};
+    if (!GetWindowRect(h, &now) ||
+        (now.left == seen.left && now.top == seen.top && now.right == seen.right && now.bottom == seen.bottom))
+        return;
+    // A change from outside comes after the requests already answered: a
+    // later event showing one of those is from outside too.
+    s.requested.erase(
+        std::remove_if(s.requested.begin(), s.requested.end(), [](const Surface::Request& r) { return r.answered; }),
+        s.requested.end());
     SetWindowPos(h, nullptr, seen.left, seen.top, seen.right - seen.left, seen.bottom - seen.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace win {
 
@@ -60,7 +61,8 @@ X11Selections::X11Selections(Display* display, unsigned long root) : display_(di
     utf8_ = atom("UTF8_STRING");
     incr_ = atom("INCR");
     png_ = atom("image/png");
-    property_ = atom("VANTOR_SELECTION");
+    for (std::size_t i = 0; i < kReadProperties; ++i)
+        properties_[i] = atom(("VANTOR_SELECTION" + std::to_string(i)).c_str());
     timestamp_ = atom("TIMESTAMP");
     multiple_ = atom("MULTIPLE");
     const long most = XExtendedMaxRequestSize(display_) ? XExtendedMaxRequestSize(display_) : XMaxRequestSize(display_);
@@ -241,19 +243,27 @@ bool X11Selections::handle(XEvent& event) {
     }
 }
 
-bool X11Selections::waitFor(int type, std::chrono::steady_clock::time_point deadline, XEvent* out) {
+// The answer to this read (its target in its property), or one more
+// value of its property; answers to earlier reads are left to handle().
+bool X11Selections::waitFor(int type, unsigned long target, unsigned long property,
+                            std::chrono::steady_clock::time_point deadline, XEvent* out) {
     struct Want {
         int type;
         unsigned long window;
+        unsigned long target;
         unsigned long property;
-    } want{type, window_, property_};
+    } want{type, window_, target, property};
     auto match = [](Display*, XEvent* e, XPointer arg) -> Bool {
         const auto* w = reinterpret_cast<const Want*>(arg);
         if (e->type != w->type || e->xany.window != w->window)
             return False;
         if (e->type == PropertyNotify)
             return e->xproperty.atom == w->property && e->xproperty.state == PropertyNewValue ? True : False;
-        return True;
+        // A refusal names no property.
+        return e->xselection.target == w->target &&
+                       (e->xselection.property == w->property || e->xselection.property == 0)
+                   ? True
+                   : False;
     };
     for (;;) {
         if (XCheckIfEvent(display_, out, match, reinterpret_cast<XPointer>(&want)))
@@ -269,17 +279,18 @@ bool X11Selections::waitFor(int type, std::chrono::steady_clock::time_point dead
 
 bool X11Selections::convert(unsigned long target, std::vector<unsigned char>* out, unsigned long* type) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadMilliseconds);
-    XDeleteProperty(display_, window_, property_);
-    XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
+    const unsigned long property = properties_[reads_++ % kReadProperties];
+    XDeleteProperty(display_, window_, property);
+    XConvertSelection(display_, clipboard_, target, property, window_, CurrentTime);
     XFlush(display_);
     XEvent e;
-    if (!waitFor(SelectionNotify, deadline, &e) || e.xselection.property == 0)
+    if (!waitFor(SelectionNotify, target, property, deadline, &e) || e.xselection.property == 0)
         return false;
     auto readProperty = [&](std::vector<unsigned char>* into, Atom* got) {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window_, property_, 0, static_cast<long>(kMaxRead / 4 + 1), True,
+        if (XGetWindowProperty(display_, window_, property, 0, static_cast<long>(kMaxRead / 4 + 1), True,
                                AnyPropertyType, got, &format, &count, &after, &data) != Success)
             return false;
         const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
@@ -302,18 +313,21 @@ bool X11Selections::convert(unsigned long target, std::vector<unsigned char>* ou
     // Incremental: the deletion above asked for the first chunk; each new
     // value is one more, a zero-length one ends it. Time and size bound it.
     // Notices queued before the deletion's answer are of the announcement.
+    struct Ours {
+        unsigned long window;
+        unsigned long property;
+    } ours{window_, property};
     auto stale = [](Display*, XEvent* ev, XPointer arg) -> Bool {
-        const auto* self = reinterpret_cast<const X11Selections*>(arg);
-        return ev->type == PropertyNotify && ev->xproperty.window == self->window_ &&
-                       ev->xproperty.atom == self->property_
+        const auto* o = reinterpret_cast<const Ours*>(arg);
+        return ev->type == PropertyNotify && ev->xproperty.window == o->window && ev->xproperty.atom == o->property
                    ? True
                    : False;
     };
-    while (XCheckIfEvent(display_, &e, stale, reinterpret_cast<XPointer>(this))) {
+    while (XCheckIfEvent(display_, &e, stale, reinterpret_cast<XPointer>(&ours))) {
     }
     out->clear();
     for (;;) {
-        if (!waitFor(PropertyNotify, deadline, &e))
+        if (!waitFor(PropertyNotify, target, property, deadline, &e))
             return false;
         const std::size_t before = out->size();
         if (!readProperty(out, &got))

@@ -52,13 +52,19 @@ private:
     unsigned long atomOf(UINT format);
     UINT formatOf(unsigned long atom);
     bool convert(unsigned long target, std::vector<unsigned char>* out, unsigned long* type);
-    bool waitFor(int type, std::chrono::steady_clock::time_point deadline, XEvent* out);
+    bool waitFor(int type, unsigned long target, unsigned long property, std::chrono::steady_clock::time_point deadline,
+                 XEvent* out);
     void continueIncr(unsigned long requestor, unsigned long property);
 
     Display* display_;
     unsigned long window_ = 0;
     bool owned_ = false;
-    unsigned long clipboard_, targets_, utf8_, incr_, png_, property_, timestamp_, multiple_;
+    unsigned long clipboard_, targets_, utf8_, incr_, png_, timestamp_, multiple_;
+    // Each read names the next of these properties: an answer to an earlier
+    // read that gave up, arriving late, lands in another one.
+    static constexpr std::size_t kReadProperties = 8;
+    unsigned long properties_[kReadProperties] = {};
+    std::size_t reads_ = 0;
     std::size_t chunk_;
     std::vector<Outgoing> outgoing_;
 };

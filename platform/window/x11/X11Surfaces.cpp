@@ -27,6 +27,7 @@ void X11Backend::createSurface(HWND window, const RECT& rect) {
     s.depth = s.argb ? 32 : depth_;
     s.width = std::max<int>(1, rect.right - rect.left);
     s.height = std::max<int>(1, rect.bottom - rect.top);
+    s.shown = RECT{rect.left, rect.top, rect.left + s.width, rect.top + s.height};
     XSetWindowAttributes a{};
     unsigned long mask = CWEventMask | CWOverrideRedirect | CWBitGravity | CWBackPixel | CWBorderPixel;
     a.event_mask = kSurfaceEvents;
@@ -111,11 +112,18 @@ void X11Backend::moveSurface(HWND window, const RECT& rect) {
     applyShapes(window, s);
 }
 
+// A request for the rectangle the server will hold anyway gets no answer
+// (the server sends nothing when nothing changes): remembered, it would wait
+// for ever and swallow a later change from outside to that rectangle.
 void X11Backend::rememberRequest(Surface& s, const RECT& rect) {
+    const bool pending = !s.requested.empty() && !s.requested.back().answered;
+    const RECT& held = pending ? s.requested.back().rect : s.shown;
+    if (held.left == rect.left && held.top == rect.top && held.right == rect.right && held.bottom == rect.bottom)
+        return;
     constexpr std::size_t kRemembered = 16;
     if (s.requested.size() == kRemembered)
         s.requested.erase(s.requested.begin());
-    s.requested.push_back(rect);
+    s.requested.push_back(Surface::Request{rect, false});
 }
 
 void X11Backend::showSurface(HWND window, bool visible) {

@@ -407,6 +407,36 @@ TEST_F(GameInput, TheClickThatActivatesTheApplicationIsNoButtonDown) {
     EXPECT_TRUE(PeekMessage(&msg, view, DxUserInput::WM_GAME_TAKE_FOCUS, DxUserInput::WM_GAME_TAKE_FOCUS, PM_REMOVE));
 }
 
+// A key and the release of a drag's button (both read from the devices at
+// the same heartbeat) reach the game in the order they came: a key typed
+// right after a click is no key of the click's drag, and a key typed
+// during the drag is.
+TEST_F(GameInput, AKeyAndADragsReleaseComeInTheOrderTyped) {
+    const std::int32_t up = UserInputEvent::LEFT_BUTTON_UP, key = UserInputEvent::KEY_DOWN;
+    for (const bool keyFirst : {false, true}) {
+        SCOPED_TRACE(keyFirst ? "the key, then the release" : "the release, then the key");
+        focusGame();
+        scr.script().move(view, POINT{150, 100}).down(0);
+        scr.run();
+        ASSERT_TRUE(input->isMouseCaptured());
+        events.clear();
+        if (keyFirst)
+            scr.script().keyDown('A').up(0);
+        else
+            scr.script().up(0).keyDown('A');
+        scr.run();
+        heartbeat();
+        std::vector<std::int32_t> types;
+        for (const Event& e : events)
+            if (e.type == up || e.type == key)
+                types.push_back(e.type);
+        EXPECT_EQ(types, keyFirst ? (std::vector<std::int32_t>{key, up}) : (std::vector<std::int32_t>{up, key}));
+        scr.script().keyUp('A');
+        scr.run();
+        heartbeat();
+    }
+}
+
 TEST_F(GameInput, AFullKeyboardRingPrintsOneOverflowAndKeepsTheRecordsRead) {
     Printed printed;
     StandardOut::singleton()->addListener(&printed);

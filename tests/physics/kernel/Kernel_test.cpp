@@ -404,3 +404,53 @@ TEST(Kernel, AThrottledStepLeavesTheWaitingBodysForcesAsEverySubstepClearingThem
     EXPECT_EQ(movedTo[0].coordinateFrame.translation, movedTo[1].coordinateFrame.translation);
     EXPECT_EQ(movedTo[0].velocity.linear, movedTo[1].velocity.linear);
 }
+
+namespace {
+// A reader of its own body's force sums only, as a character's hooks read
+// their torso's.
+struct OwnForceReader : ForceReader {
+    bool readsOnlyItsBodiesForces() const override { return true; }
+    Body* getBody(std::int32_t i) const override { return i == 0 ? body : nullptr; }
+};
+}  // namespace
+
+// A real-time connector that reads only its own waiting body's sums sees
+// them cleared in every substep, while the sums of a waiting body nobody
+// reads add up unread until the step's last substep clears them.
+TEST(Kernel, AReaderOfItsOwnBodysForcesLeavesTheOtherWaitingBodiesUncleared) {
+    Kernel k(nullptr);
+    Body read, other;
+    for (Body* b : {&read, &other}) {
+        b->setMass(2.0f);
+        b->setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 1, 1)));
+        b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(b == &read ? 5.0f : -5.0f, 10, 0)));
+        k.insertBody(b);
+        b->getSimBody()->resetForces();
+    }
+    Push push;
+    push.bodies = {&read, &other};
+    push.push = V3D::Vector3(3, 0, 0);
+    k.insertConnector(&push);
+    OwnForceReader reader;
+    reader.body = &read;
+    // Peeks at what no connector says it reads.
+    ForceReader peek;
+    peek.body = &other;
+    peek.reads = false;
+    k.insertRealTimeConnector(&reader);
+    k.insertRealTimeConnector(&peek);
+    k.step(0, 0, true, false);
+    ASSERT_GT(reader.seen.size(), 2u);
+    ASSERT_EQ(peek.seen.size(), reader.seen.size());
+    for (std::size_t s = 0; s < reader.seen.size(); ++s) {
+        EXPECT_EQ(reader.seen[s], 3.0f) << "substep " << s;
+        EXPECT_EQ(peek.seen[s], 3.0f * float(s + 1)) << "substep " << s;
+    }
+    for (Body* b : {&read, &other})
+        EXPECT_EQ(b->getForce(), V3D::Vector3(0, b->getSimBody()->gravityForce, 0));
+    k.removeRealTimeConnector(&peek);
+    k.removeRealTimeConnector(&reader);
+    k.removeConnector(&push);
+    k.removeBody(&read);
+    k.removeBody(&other);
+}

@@ -304,3 +304,26 @@ TEST(SleepStage, ContactsFollowAPrimitiveMovedInTheWorldList) {
     EXPECT_GT(moved->getCoordinateFrame().translation.y, 2.0f);
     EXPECT_EQ(Primitive::getContact(below, moved)->sleepState, SleepStage::CONTACT_TOUCHING);
 }
+
+// A pile that goes to sleep leaves its contacts' lists nearly empty: they give
+// back the room the awake pile needed instead of keeping it while it sleeps.
+TEST(SleepStage, APileGoneToSleepGivesBackTheRoomOfItsContactLists) {
+    ThrottleMode mode(World::Disabled);
+    Scene s;
+    s.plate();
+    // Bricks one stud apart, as in a pile, in two layers: each shares its
+    // broadphase cells with a dozen or more others.
+    for (int layer = 0; layer < 2; ++layer)
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 12; ++k)
+                s.add(kBrick, V3D::Vector3(5.0f * i - 27.5f, 1.1f + 1.4f * layer, 3.0f * k - 16.5f));
+    const SleepStage* stage = s.world.getSleepStage();
+    s.kernelStep();
+    const int awakeRoom = stage->getSteppingContacts().capacity();
+    ASSERT_GT(stage->getSteppingContacts().size(), 2048);
+    ASSERT_GT(s.stepUntilAsleep(), 0);
+    s.kernelStep();
+    EXPECT_EQ(stage->getSteppingContacts().size(), 0);
+    EXPECT_LE(stage->getSteppingContacts().capacity(), 1024) << "awake, the list held room for " << awakeRoom;
+    EXPECT_LE(stage->getTouchingContacts().capacity(), 1024);
+}

@@ -395,3 +395,51 @@ TEST_F(Input, TheWheelGoesToTheWindowUnderThePointerElseToTheFocus) {
     ASSERT_FALSE(wheels.empty());
     EXPECT_EQ(wheels[0].hwnd, left);
 }
+
+// A top-level activated again gives the focus back to the window inside it
+// that had it when another top-level (a dialog it owns) took the activation;
+// a window that went meanwhile, or that can no longer take the focus, leaves
+// it to the top-level itself.
+TEST_F(Input, AnActivatedTopLevelGivesTheFocusBackToTheWindowThatHadIt) {
+    // `owner` happens to the frame before the dialog takes the
+    // activation, `meanwhile` to the text box while the dialog has it.
+    struct Case {
+        const char* what;
+        std::function<void()> owner;
+        std::function<void(HWND)> meanwhile;
+        bool back;
+    };
+    const auto nothing = [] {};
+    // A top-level of its own for each case: nothing it remembers stays.
+    HWND top = nullptr;
+    const std::vector<Case> cases = {
+        {"the text box is still there", nothing, [](HWND) {}, true},
+        // A modal dialog's owner is disabled while it shows.
+        {"the frame was disabled while the dialog showed", [&] { EnableWindow(top, FALSE); },
+         [&](HWND) { EnableWindow(top, TRUE); }, true},
+        {"the text box went", nothing, [](HWND box) { DestroyWindow(box); }, false},
+        {"the text box was hidden", nothing, [](HWND box) { ShowWindow(box, SW_HIDE); }, false},
+        {"the text box was disabled", nothing, [](HWND box) { EnableWindow(box, FALSE); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        top = make("Plain", "top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
+        HWND box = make("Plain", "box", WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 40}, top);
+        make("Plain", "other", WS_CHILD | WS_VISIBLE, RECT{10, 50, 110, 80}, top);
+        SetActiveWindow(top);
+        SetFocus(box);
+        ASSERT_EQ(GetFocus(), box);
+        c.owner();
+        // A popup made with a parent is owned by it.
+        HWND dialog = make("Plain", "dialog", WS_POPUP | WS_VISIBLE, RECT{500, 0, 600, 100}, top);
+        SetActiveWindow(dialog);
+        ASSERT_EQ(GetActiveWindow(), dialog);
+        c.meanwhile(box);
+        // The dialog closes: its owner is activated again.
+        DestroyWindow(dialog);
+        scr.run();
+        EXPECT_EQ(GetActiveWindow(), top);
+        EXPECT_EQ(GetFocus(), c.back ? box : top);
+        DestroyWindow(top);
+    }
+}

@@ -376,3 +376,36 @@ TEST(PixelBufferDeferred, PixelsAreProducedOnceOnFirstUseWhereTheStorageAlreadyI
     EXPECT_EQ(buffer.pixel(1, 1), 0u);
     EXPECT_EQ(produced, 1);
 }
+
+// A child larger than its parent's client area (a maximized document
+// window's frame lies outside it) shows only inside that client area: the
+// parent's own edge around it is the parent's to draw, also in the rows a
+// shrinking parent brings its edge to.
+TEST_F(Paint, AChildReachingPastItsParentsClientAreaLeavesTheParentsEdgeVisible) {
+    frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 200}, nullptr, RGB(0, 0, 0));
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    auto edged = [&](const char* name, RECT r) {
+        HWND h = CreateWindowEx(WS_EX_CLIENTEDGE, "Plain", name, style, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, frame, nullptr, nullptr, nullptr);
+        painter.colors[h] = RGB(0, 0, 255);
+        return h;
+    };
+    HWND holder = edged("holder", RECT{10, 10, 210, 160});
+    window("document", WS_CHILD | WS_VISIBLE, RECT{-6, -6, 202, 152}, holder, RGB(0, 255, 0));
+    edged("bare", RECT{250, 10, 350, 160});  // the same edge with nothing over it
+    scr.run();
+    SetWindowPos(holder, nullptr, 0, 0, 200, 120, SWP_NOMOVE | SWP_NOZORDER);
+    scr.run();
+    const struct {
+        const char* where;
+        int x, y, bareX, bareY;
+    } edges[] = {{"top", 100, 10, 300, 10},
+                 {"left", 10, 60, 250, 60},
+                 {"bottom", 100, 129, 300, 159},
+                 {"right", 209, 60, 349, 60}};
+    for (const auto& e : edges) {
+        EXPECT_NE(at(frame, e.bareX, e.bareY), RGB(0, 0, 0)) << e.where;
+        EXPECT_EQ(at(frame, e.x, e.y), at(frame, e.bareX, e.bareY)) << e.where;
+    }
+    EXPECT_EQ(at(frame, 100, 60), RGB(0, 255, 0)) << "the client area stays the child's";
+}

@@ -2,6 +2,8 @@
 
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocTemplates.h"
+#include "studio/frame/ProgramSwitches.h"
+#include "physics/World.h"
 #include "platform/comctl/printdlg/PrintDialogs.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/AfxMessages.h"
@@ -11,9 +13,13 @@
 #include "platform/window/WindowConstants.h"
 #include "resources/studio_resources.h"
 #include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
+#include "core/Creatable.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,5 +157,47 @@ TEST_F(CVantorAppTest, TheInstallersRequestTellsWhyAndQuits) {
     EXPECT_FALSE(app.PreTranslateMessage(&request));
 }
 
+// A place the program was started to run as a game (--server, --play)
+// loads as the game host loads one: with the awake bound on, so that its
+// loose parts past the bound wait to enter (as World.JoiningAll* shows)
+// and so does a loose part made while the bound is reached. The studio's
+// edit mode loads with the bound off: every part enters.
+TEST_F(CVantorAppTest, APlaceStartedAsAGameHoldsLoosePartsPastTheAwakeBound) {
+    const std::string place = testing::TempDir() + "/two-loose-parts.vntl";
+    {
+        std::ofstream out(place, std::ios::binary | std::ios::trunc);
+        out << "<vantor version=\"4\"><Item class=\"Workspace\" referent=\"VNT0\"><Properties>"
+               "<string name=\"Name\">Workspace</string></Properties>"
+               "<Item class=\"Part\" referent=\"VNT1\"><Properties><string name=\"Name\">A</string></Properties></Item>"
+               "<Item class=\"Part\" referent=\"VNT2\"><Properties><string name=\"Name\">B</string></Properties></Item>"
+               "</Item></vantor>\n";
+    }
+    const struct {
+        GameMode mode;
+        bool waits;
+    } cases[] = {{GameMode::Server, true}, {GameMode::Play, true}, {GameMode::Studio, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        ProgramSwitches switches;
+        switches.mode = c.mode;
+        switches.place = place;
+        app.setCommandLine(switches);
+        auto* doc = dynamic_cast<CVantorDoc*>(app.studioTemplate()->OpenDocumentFile(place.c_str()));
+        ASSERT_NE(doc, nullptr) << testing::PrintToString(app.prompts);
+        std::shared_ptr<DataModel> game = doc->GetDataModel();
+        {
+            DataModel::Lock lock(game);
+            World* world = game->getWorkspace()->getWorld();
+            EXPECT_EQ(world->getNumWaiting(), 0);
+            // The bound reached: no room for one more awake assembly.
+            world->setAwakeForEntry(0);
+            auto loose = Creatable<Instance>::createInstance<PartInstance>();
+            loose->setPosition(V3D::Vector3(0, 40, 0));
+            loose->setParent(game->getWorkspace());
+            EXPECT_EQ(world->isWaiting(loose->getPrimitive()), c.waits);
+        }
+        app.CloseAllDocuments(win::TRUE);
+    }
+}
 }  // namespace
 }  // namespace VNT

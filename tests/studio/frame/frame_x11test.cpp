@@ -54,6 +54,7 @@ std::vector<std::string> topLevelTitles() {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return titles;
+    const testing_support::GoneWindowsTolerated tolerated;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {

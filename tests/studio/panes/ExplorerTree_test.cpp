@@ -28,6 +28,7 @@
 #include "studio/panes/ExplorerPane.h"
 #include "studio/panes/ReflectionMetadata.h"
 #include "studio/panes/StudioHooks.h"
+#include "support/DarkWindowColors.h"
 #include "support/TempFolder.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "world/model/DataModel.h"
@@ -724,6 +725,115 @@ TEST(ExplorerTree, ClassImagesHoldTheStripAndIgnoreIndicesPastIt) {
     EXPECT_FALSE(win::ImageList_Draw(images.GetSafeHandle(), 45, dc, 0, 0, 0));
     EXPECT_TRUE(win::ImageList_Draw(images.GetSafeHandle(), 44, dc, 0, 0, 0));
     win::DeleteDC(dc);
+}
+
+namespace {
+
+int luminanceOf(win::COLORREF c) {
+    return (win::GetRValue(c) * 299 + win::GetGValue(c) * 587 + win::GetBValue(c) * 114) / 1000;
+}
+
+// The width and height of the pixels of a class icon that cover what is
+// below them: drawn on black and on white they come out the same.
+win::SIZE opaqueExtent(win::HIMAGELIST images, int index) {
+    const win::HDC dc = win::CreateCompatibleDC(nullptr);
+    const win::HDC screenDc = win::GetDC(nullptr);
+    const win::HBITMAP bitmap =
+        win::CreateCompatibleBitmap(screenDc, 2 * CClassImages::kIconSize, CClassImages::kIconSize);
+    win::ReleaseDC(nullptr, screenDc);
+    const win::HGDIOBJ was = win::SelectObject(dc, bitmap);
+    const win::RECT black{0, 0, CClassImages::kIconSize, CClassImages::kIconSize};
+    const win::RECT white{CClassImages::kIconSize, 0, 2 * CClassImages::kIconSize, CClassImages::kIconSize};
+    win::FillRect(dc, &black, static_cast<win::HBRUSH>(win::GetStockObject(win::BLACK_BRUSH)));
+    win::FillRect(dc, &white, static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH)));
+    win::ImageList_Draw(images, index, dc, 0, 0, win::ILD_TRANSPARENT);
+    win::ImageList_Draw(images, index, dc, CClassImages::kIconSize, 0, win::ILD_TRANSPARENT);
+    int left = CClassImages::kIconSize, top = left, right = -1, bottom = -1;
+    for (int y = 0; y < CClassImages::kIconSize; ++y)
+        for (int x = 0; x < CClassImages::kIconSize; ++x)
+            if (win::GetPixel(dc, x, y) == win::GetPixel(dc, x + CClassImages::kIconSize, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    win::SelectObject(dc, was);
+    win::DeleteObject(bitmap);
+    win::DeleteDC(dc);
+    return win::SIZE{right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+// Under a dark theme the icons' dark outlines would melt into the window
+// colour: the tree's icons carry a light halo there, and stand out from the
+// background as far as the icons reach, outline included. The theme turns
+// dark and back while the tree is shown.
+TEST(ExplorerTree, ClassIconOutlinesStandOutOnADarkWindowColour) {
+    ExplorerFixture f;
+    f.expand(f.house);
+    const auto repaint = [&] {
+        win::InvalidateRect(f.tree.GetSafeHwnd(), nullptr, win::TRUE);
+        win::UpdateWindow(f.tree.GetSafeHwnd());
+    };
+    EXPECT_FALSE(f.tree.classImages().haloed());
+    {
+        testing_support::DarkWindowColors dark;
+        repaint();
+        EXPECT_TRUE(f.tree.classImages().haloed());
+        repaint();  // the new list's own painting
+        const win::PixelBuffer pixels = uitest::Screen::snapshot(f.tree.GetSafeHwnd());
+        const int background = luminanceOf(win::GetSysColor(win::COLOR_WINDOW));
+        const CClassImages plain(false);
+        struct Case {
+            std::shared_ptr<Instance> item;
+            int image;
+        } cases[] = {{f.door, 1}, {f.house, 2}, {f.hello, 7}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.item->getName());
+            win::RECT label{};
+            ASSERT_TRUE(f.tree.GetItemRect(f.itemOf(c.item), &label, win::TRUE));
+            // What stands out from the window colour left of the label (the
+            // icon's place, past the expanding button).
+            int left = label.left, top = label.bottom, right = -1, bottom = -1;
+            for (int y = label.top; y < label.bottom; ++y)
+                for (int x = std::max(0, int(label.left) - CClassImages::kIconSize - 4); x < label.left; ++x)
+                    if (std::abs(luminanceOf(win::colorFromPixel(pixels.pixel(x, y))) - background) >= 48) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            const win::SIZE icon = opaqueExtent(plain.GetSafeHandle(), c.image);
+            EXPECT_GE(right - left + 1, icon.cx);
+            EXPECT_GE(bottom - top + 1, icon.cy);
+        }
+    }
+    repaint();
+    EXPECT_FALSE(f.tree.classImages().haloed());
+}
+
+TEST(ExplorerTree, HalosLightOnlyClearPixelsBesideDarkOutlinesInTheirOwnIcon) {
+    // Two icons of 3 x 3: a dark pixel at the first's right edge, a light
+    // one in the middle of the second.
+    constexpr std::uint32_t kDark = 0xFF282828, kLight = 0xFFE0E0E0;
+    std::uint32_t pixels[3 * 6] = {};
+    pixels[1 * 6 + 2] = kDark;
+    pixels[1 * 6 + 4] = kLight;
+    haloDarkOutlines(pixels, 6, 3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const std::uint32_t p = pixels[y * 6 + x];
+            if (x == 2 && y == 1)
+                EXPECT_EQ(p, kDark);
+            else if (x == 4 && y == 1)
+                EXPECT_EQ(p, kLight);
+            else if (x == 1 || (x == 2 && y != 1))
+                EXPECT_GE(luminanceOf(win::RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)), 160u) << std::hex << p;
+            else
+                EXPECT_EQ(p, 0u) << std::hex << p;  // the other icon, or too far
+        }
 }
 
 TEST(ExplorerTree, ThePanesViewHoldsTheTreeAndHandsItTheFocus) {

@@ -529,7 +529,7 @@ void CSTKCommandBar::OnLetterKey(win::UINT key) {
         if (hit != -1) {
             SetSelected(hit, 2);
             CSTKControl* control = m_pControls->GetAt(hit);
-            if (control && !ambiguous) {
+            if (control && !ambiguous && control->GetEnabled()) {
                 control->InternalAddRef();
                 control->OnUnderlineActivate();
                 control->InternalRelease();
@@ -695,43 +695,46 @@ win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind) {
     }
 }
 
+// The control a typed letter goes to. A letter marked with "&" goes only
+// to the controls marking it, disabled ones included (they are highlighted
+// and do nothing); two marking it make the press ambiguous and the next one
+// after the selection is answered. A caption's first letter counts, for
+// enabled controls, only when no control marks the letter.
 int CSTKCommandBar::FindAccel(win::UINT key, win::BOOL* ambiguous) const {
     if (ambiguous)
         *ambiguous = win::FALSE;
     const int count = m_pControls->GetCount();
     int explicitHit = -1;
     int implicitHit = -1;
+    bool implicitTwice = false;
     for (int step = 1; step <= count; ++step) {
         const int i = ((m_nSelected < 0 ? -1 : m_nSelected) + step + count) % count;
         CSTKControl* control = m_pControls->GetAt(i);
-        if (!control->IsVisible() || !control->GetEnabled())
+        if (!control->IsVisible())
             continue;
         const win::CString caption = control->GetCaption();
         if (caption.IsEmpty())
             continue;
         const int amp = caption.Find('&');
-        const bool isExplicit = amp >= 0 && amp + 1 < caption.GetLength();
-        const char mnemonic = isExplicit ? caption[amp + 1] : caption[0];
-        if (!CSTKCommandBars::CompareMnemonic(mnemonic, key))
-            continue;
-        if (isExplicit) {
+        if (amp >= 0 && amp + 1 < caption.GetLength()) {
+            if (!CSTKCommandBars::CompareMnemonic(caption[amp + 1], key))
+                continue;
             if (explicitHit != -1) {
                 if (ambiguous)
                     *ambiguous = win::TRUE;
                 return explicitHit;
             }
             explicitHit = i;
-        } else if (implicitHit == -1) {
-            implicitHit = i;
-        } else if (ambiguous && explicitHit == -1) {
-            *ambiguous = win::TRUE;
+        } else if (control->GetEnabled() && CSTKCommandBars::CompareMnemonic(caption[0], key)) {
+            implicitTwice = implicitHit != -1;
+            if (implicitHit == -1)
+                implicitHit = i;
         }
     }
-    if (explicitHit != -1) {
-        if (ambiguous)
-            *ambiguous = win::FALSE;
+    if (explicitHit != -1)
         return explicitHit;
-    }
+    if (ambiguous && implicitTwice)
+        *ambiguous = win::TRUE;
     return implicitHit;
 }
 

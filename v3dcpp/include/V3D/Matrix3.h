@@ -13,9 +13,11 @@ public:
     // elt[r][c] is the c-th value of row r.
     float elt[3][3];
 
-    // The identity.
-    Matrix3();
-    Matrix3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22);
+    // The identity. Inline: every coordinate frame a part or body owns
+    // starts from it.
+    Matrix3() : elt{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}} {}
+    Matrix3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
+        : elt{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}} {}
     // The rotation of q after Quat::unitize.
     explicit Matrix3(const Quat& q);
 

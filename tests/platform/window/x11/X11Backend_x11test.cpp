@@ -304,18 +304,39 @@ TEST_F(X11Screen, ATopLevelSizedFromOutsideTakesTheNewSize) {
         return m.hwnd == top && m.message == win::WM_SIZE;
     })) << log.text();
 
-    // Moves of its own, one after another, end where the last one asked.
+    // Moves of its own, one after another, end where the last one asked
+    // (under a window manager too, whose frame echoes each of them twice).
     for (int step = 1; step <= 5; ++step)
         win::SetWindowPos(top, nullptr, 100 + 10 * step, 100, 300 + 20 * step, 200, win::SWP_NOZORDER);
-    XWindowAttributes attributes{};
-    settleUntil([&] {
-        XGetWindowAttributes(other, xid, &attributes);
-        return attributes.width == 400 && attributes.x == 150;
-    });
-    win::GetWindowRect(top, &r);
-    EXPECT_TRUE(r == (win::RECT{150, 100, 550, 300})) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
-    EXPECT_EQ(attributes.width, 400);
-    EXPECT_EQ(attributes.x, 150);
+    const win::RECT asked{150, 100, 550, 300};
+    EXPECT_TRUE(settleUntil([&] { return rootRect(xid) == asked; })) << describe(rootRect(xid));
+    // Nothing the server sends later undoes them: a move from outside,
+    // awaited, comes after every echo of ours.
+    XMoveResizeWindow(other, xid, 160, 110, 400, 200);
+    XSync(other, False);
+    const win::RECT outside{160, 110, 560, 310};
+    EXPECT_TRUE(settleUntil([&] { return win::GetWindowRect(top, &r) && r == outside; })) << describe(r);
+    EXPECT_TRUE(rootRect(xid) == outside) << describe(rootRect(xid));
+}
+
+// Changes from outside, one after another, each taken, also back to a
+// rectangle the window held before: taking one asks the server for the
+// rectangle it already holds, which it never answers.
+TEST_F(X11Screen, ATopLevelMovedFromOutsideBackAndForthFollowsEachMove) {
+    xt::registerClass("X11Moved", win::COLOR_WINDOW);
+    const win::HWND top = make(0, "X11Moved", "Moved", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 40, 640, 480);
+    ASSERT_TRUE(settleUntil([&] { return win::x11SurfaceWindow(top) != 0 && viewable(win::x11SurfaceWindow(top)); }));
+    const unsigned long xid = win::x11SurfaceWindow(top);
+    const win::RECT places[] = {{120, 90, 520, 390}, {200, 150, 700, 450}, {120, 90, 520, 390}, {60, 70, 460, 370}};
+    for (const win::RECT& place : places) {
+        XMoveResizeWindow(other, xid, place.left, place.top, static_cast<unsigned>(place.right - place.left),
+                          static_cast<unsigned>(place.bottom - place.top));
+        XSync(other, False);
+        win::RECT r{};
+        EXPECT_TRUE(settleUntil([&] { return win::GetWindowRect(top, &r) && r == place; }))
+            << "wanted " << describe(place) << ", window layer " << describe(r) << ", server "
+            << describe(rootRect(xid));
+    }
 }
 
 }  // namespace

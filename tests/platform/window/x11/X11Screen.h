@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace xt {
@@ -103,6 +104,23 @@ protected:
             focus = parent == root ? 0 : parent;
         }
         return xid && focus == xid;
+    }
+
+    // The X window's rectangle on the screen (in a window manager's frame
+    // too), as the server holds it now.
+    win::RECT rootRect(unsigned long xid) {
+        XWindowAttributes a{};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(other, xid, &a) ||
+            !XTranslateCoordinates(other, xid, DefaultRootWindow(other), 0, 0, &x, &y, &child))
+            return win::RECT{};
+        return win::RECT{x, y, x + a.width, y + a.height};
+    }
+
+    static std::string describe(const win::RECT& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+               std::to_string(r.bottom - r.top);
     }
 
     void click(int x, int y) {

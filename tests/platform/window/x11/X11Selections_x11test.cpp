@@ -261,3 +261,131 @@ TEST_F(X11Clipboard, AClearReadAfterTheClipboardWasTakenAgainKeepsTheNewData) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program takes the clipboard and empties it; this one's queue is
+// read at none, one or both of those steps before it copies again.
+TEST_F(X11Clipboard, ACopyAfterAnotherProgramTookAndEmptiedTheClipboardStays) {
+    const win::UINT format = win::RegisterClipboardFormat("Vantor");
+    const win::HWND owner = own(format, "first", 5);
+    const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
+    const Window taker = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        XSetSelectionOwner(other, clipboard, taker, CurrentTime);
+        XSync(other, False);
+        if (round & 1)
+            uitest::Screen::pump();
+        XSetSelectionOwner(other, clipboard, 0, CurrentTime);
+        XSync(other, False);
+        if (round & 2)
+            uitest::Screen::pump();
+        const std::string text = "copy " + std::to_string(round);
+        ASSERT_TRUE(win::OpenClipboard(owner));
+        win::EmptyClipboard();
+        win::SetClipboardData(format, block(text.c_str(), text.size()));
+        win::CloseClipboard();
+        for (int read = 0; read < 2; ++read) {
+            ASSERT_TRUE(win::OpenClipboard(owner));
+            EXPECT_TRUE(win::IsClipboardFormatAvailable(format));
+            win::HANDLE h = win::GetClipboardData(format);
+            EXPECT_NE(h, nullptr);
+            if (h) {
+                EXPECT_EQ(std::string(static_cast<const char*>(win::GlobalLock(h)), win::GlobalSize(h)), text);
+                win::GlobalUnlock(h);
+            }
+            win::CloseClipboard();
+            std::string got;
+            EXPECT_TRUE(convert("Vantor", &got));
+            EXPECT_EQ(got, text);
+        }
+    }
+    XDestroyWindow(other, taker);
+}
+
+// Another program, loaded: it holds its answer to the first TARGETS
+// request until the next request (for "Vantor") comes, then writes both
+// answers, the late one last, and tells of both.
+void answerTargetsLate(const std::string& payload, bool* owning) {
+    Display* d = XOpenDisplay(nullptr);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), targets = XInternAtom(d, "TARGETS", False),
+               vantor = XInternAtom(d, "Vantor", False);
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    XSync(d, False);
+    *owning = true;
+    auto write = [&](const XSelectionRequestEvent& r) {
+        if (r.target == targets) {
+            const Atom offered[2] = {targets, vantor};
+            XChangeProperty(d, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(offered), 2);
+        } else {
+            XChangeProperty(d, r.requestor, r.property, vantor, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(payload.size()));
+        }
+    };
+    auto notify = [&](const XSelectionRequestEvent& r) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.time = r.time;
+        reply.xselection.property = r.property;
+        XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    XSelectionRequestEvent held{};
+    bool holding = false, done = false;
+    while (!done && std::chrono::steady_clock::now() < end) {
+        if (!XPending(d)) {
+            usleep(2000);
+            continue;
+        }
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != SelectionRequest)
+            continue;
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        if (!holding && r.target == targets) {
+            held = r;
+            holding = true;
+            continue;
+        }
+        write(r);
+        if (holding)
+            write(held);
+        notify(r);
+        if (holding)
+            notify(held);
+        holding = false;
+        XSync(d, False);
+        done = r.target == vantor;
+    }
+    XCloseDisplay(d);
+}
+
+// A read that gave up on a slow program leaves that program's answer to
+// come later: the next read takes only the answer to its own request.
+TEST_F(X11Clipboard, ALateAnswerToAnEarlierReadIsNotTakenForTheNextOne) {
+    const win::UINT format = win::RegisterClipboardFormat("Vantor");
+    const win::HWND owner = own(format, "ours", 4);
+    bool owning = false;
+    std::thread server(answerTargetsLate, std::string("theirs"), &owning);
+    while (!owning)
+        usleep(1000);
+    ASSERT_TRUE(settleUntil([] { return win::GetClipboardOwner() == nullptr; }));  // our SelectionClear
+    ASSERT_TRUE(win::OpenClipboard(owner));
+    // The list of formats never comes in time...
+    EXPECT_FALSE(win::IsClipboardFormatAvailable(format));
+    // ...and arrives while the data are read.
+    win::HANDLE h = win::GetClipboardData(format);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(win::GlobalLock(h)), win::GlobalSize(h)), "theirs");
+    win::GlobalUnlock(h);
+    win::CloseClipboard();
+    server.join();
+}
+
+}  // namespace
