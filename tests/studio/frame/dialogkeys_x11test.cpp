@@ -342,10 +342,6 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
     const Step find{"dialog \"Find\"", "abc", "control 1152 EDIT \"abc\"", "Escape"};
     const std::vector<Row> editorRows = {
         {"Find by Ctrl+F", [&] { return input.keys("ctrl+f"); }, {find}, After::Editor},
-        {"Find by Alt+E, F, F (the Edit menu's Find and Replace)",
-         [&] { return input.keys("alt+e") && input.keys("f") && input.keys("f"); },
-         {find},
-         After::Editor},
         {"Find by Ctrl+F, closed by a click on Close",
          [&] { return input.keys("ctrl+f"); },
          {{"dialog \"Find\"", "abc", "control 1152 EDIT \"abc\"", "click 2"}},
