@@ -115,8 +115,7 @@ bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRES
         click->time = in.timed ? in.deviceTime : time;
         click->second = wantsDouble && s.clickWindow == target && s.clickMessage == message && !s.clickIsSecond &&
                         s.clickTimed == click->timed && (click->time - s.clickTime) < s.doubleClickTime &&
-                        std::abs(in.point.x - s.clickPoint.x) <= 2 &&
-                        std::abs(in.point.y - s.clickPoint.y) <= 2;
+                        std::abs(in.point.x - s.clickPoint.x) <= 2 && std::abs(in.point.y - s.clickPoint.y) <= 2;
         if (click->second)
             message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }

@@ -220,7 +220,8 @@ protected:
             if (step.typed)
                 vntui({"log", "--clear"});
             if (step.typed && (!input.type(step.typed) || (step.shows && !shows(step.shows)))) {
-                ADD_FAILURE() << "the typed text did not reach the dialog: " << shown << "\nmessages:\n" << vntui({"log"});
+                ADD_FAILURE() << "the typed text did not reach the dialog: " << shown << "\nmessages:\n"
+                              << vntui({"log"});
                 return false;
             }
             const std::string close = step.close;
