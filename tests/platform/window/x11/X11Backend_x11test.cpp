@@ -373,18 +373,7 @@ TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs) {
     XTestFakeMotionEvent(other, -1, 900, 900, 0);
     settleUntil([&] { return hasXFocus(xid); });
     EXPECT_TRUE(hasXFocus(xid));
-    log.clear();
-    const KeyCode a = XKeysymToKeycode(other, XK_a);
-    XTestFakeKeyEvent(other, a, True, 0);
-    XTestFakeKeyEvent(other, a, False, 0);
-    XSync(other, False);
-    const auto keyReached = [&] {
-        const auto entries = log.entries();
-        return std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
-            return m.hwnd == top && m.message == win::WM_KEYDOWN;
-        });
-    };
-    EXPECT_TRUE(settleUntil(keyReached)) << log.text();
+    EXPECT_TRUE(typedKeyReaches(top)) << log.text();
 }
 
 // Another client (a window manager in the middle of moving the focus)
@@ -420,17 +409,7 @@ TEST_F(X11Screen, TheFocusGivenBackFromOutsideMakesTheProgramActiveAgain) {
         XSetInputFocus(other, win::x11SurfaceWindow(top), RevertToParent, CurrentTime);
         XSync(other, False);
         EXPECT_TRUE(settleUntil([&] { return win::GetFocus() == keys; })) << win::GetFocus();
-        log.clear();
-        const KeyCode a = XKeysymToKeycode(other, XK_a);
-        XTestFakeKeyEvent(other, a, True, 0);
-        XTestFakeKeyEvent(other, a, False, 0);
-        XSync(other, False);
-        EXPECT_TRUE(settleUntil([&] {
-            const auto entries = log.entries();
-            return std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
-                return m.hwnd == keys && m.message == win::WM_KEYDOWN;
-            });
-        })) << log.text();
+        EXPECT_TRUE(typedKeyReaches(keys)) << log.text();
         win::EnableWindow(top, win::TRUE);
         win::DestroyWindow(top);
         XDestroyWindow(other, outside);
