@@ -70,6 +70,8 @@ struct ClickNote {
     bool press = false;
     bool second = false;
     UINT base = 0;
+    DWORD time = 0;  // on the device's clock when `timed`, else the tick count
+    bool timed = false;
 };
 
 // Turns one mouse item into its message, without changing any state but
@@ -109,9 +111,11 @@ bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRES
         const bool wantsDouble = nonClient || (w->cls && (w->cls->style & CS_DBLCLKS));
         click->press = true;
         click->base = message;
+        click->timed = in.timed;
+        click->time = in.timed ? in.deviceTime : time;
         click->second = wantsDouble && s.clickWindow == target && s.clickMessage == message && !s.clickIsSecond &&
-                        (time - s.clickTime) < s.doubleClickTime && std::abs(in.point.x - s.clickPoint.x) <= 2 &&
-                        std::abs(in.point.y - s.clickPoint.y) <= 2;
+                        s.clickTimed == click->timed && (click->time - s.clickTime) < s.doubleClickTime &&
+                        std::abs(in.point.x - s.clickPoint.x) <= 2 && std::abs(in.point.y - s.clickPoint.y) <= 2;
         if (click->second)
             message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }
@@ -139,7 +143,7 @@ bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRES
 }
 
 // A retrieved press starts a new pair, or completes one.
-void commitClick(const ClickNote& click, HWND target, DWORD time, POINT point) {
+void commitClick(const ClickNote& click, HWND target, POINT point) {
     if (!click.press)
         return;
     WindowSystem& s = sys();
@@ -150,7 +154,8 @@ void commitClick(const ClickNote& click, HWND target, DWORD time, POINT point) {
     }
     s.clickWindow = target;
     s.clickMessage = click.base;
-    s.clickTime = time;
+    s.clickTime = click.time;
+    s.clickTimed = click.timed;
     s.clickPoint = point;
     s.clickIsSecond = false;
 }
@@ -287,7 +292,7 @@ bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max,
         }
         popFront(q);
         if (mouse) {
-            commitClick(click, m.hwnd, item.second, in.point);
+            commitClick(click, m.hwnd, in.point);
             if (in.kind == RawInput::Kind::ButtonDown || in.kind == RawInput::Kind::ButtonUp) {
                 // The button's own state shows in its message's key flags.
                 std::lock_guard<std::mutex> guard(s.inputLock);

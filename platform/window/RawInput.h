@@ -34,6 +34,12 @@ struct RawInput {
     bool extended = false;
     UINT character = 0;   // Char: the character, as WM_CHAR carries it
     std::u32string text;  // CompositionResult: the finished text
+    // The time the device stamped the item with, in milliseconds of its
+    // own clock (the X server's), when it gives one (`timed`). A double
+    // click is timed by it: a slow turn of the UI thread between reading
+    // two presses does not part them into two clicks.
+    bool timed = false;
+    DWORD deviceTime = 0;
 };
 
 // Queues the input for the UI thread (the thread that installed the back

@@ -223,7 +223,8 @@ struct WindowSystem {
     // The last button press, for double clicks.
     HWND clickWindow = nullptr;
     UINT clickMessage = 0;
-    DWORD clickTime = 0;
+    DWORD clickTime = 0;  // the device's time when clickTimed, else the tick count
+    bool clickTimed = false;
     POINT clickPoint;
     bool clickIsSecond = false;
     DWORD doubleClickTime = 500;

@@ -11,7 +11,9 @@ win::SOCKET UdpSockets::CreateBoundSocket(std::uint16_t port, const char* hostAd
     win::SOCKET s = win::socketUdp();
     if (s == win::INVALID_SOCKET)
         return win::INVALID_SOCKET;
-    win::setsockopt(s, win::SocketOption::ReuseAddress, 1);
+    // No address sharing: a port another socket holds (a second server on
+    // this machine's port) is refused, rather than both taking each
+    // other's datagrams.
     win::setsockopt(s, win::SocketOption::ReceiveBuffer, receiveBufferBytes);
     win::setsockopt(s, win::SocketOption::SendBuffer, sendBufferBytes);
     win::ioctlsocketNonBlocking(s, true);

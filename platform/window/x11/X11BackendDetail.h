@@ -187,6 +187,7 @@ private:
     void onFocusOut(const XFocusChangeEvent& event);
     void takeFocusBackFromPlug(::Window xfocus);
     void refocusTopLevel(HWND top);
+    HWND keyboardTopLevelFor(HWND top) const;
     void onFocusIn(const XFocusChangeEvent& event);
     bool ownsWindow(::Window xid);
     void onClientMessage(const XClientMessageEvent& event);

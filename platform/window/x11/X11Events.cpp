@@ -123,6 +123,8 @@ void X11Backend::onMotion(XEvent& event) {
 void X11Backend::onButton(const XButtonEvent& event) {
     RawInput in;
     in.point = POINT{event.x_root, event.y_root};
+    in.timed = true;
+    in.deviceTime = static_cast<DWORD>(event.time);
     const unsigned b = event.button;
     if (b == Button4 || b == Button5) {
         if (event.type == ButtonRelease)

@@ -51,6 +51,17 @@ void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
 // on a click, on activation): X then sends keys to whichever of its
 // windows lies under the pointer, a plug among them, past the core. The
 // focus goes where the core holds it.
+//
+// When no window of ours is active (the focus had gone to a window of
+// another client, the window manager's own among them, as it does for a
+// moment while it moves the focus between windows), the program becomes
+// active again there, as a click would make it: without that, the core
+// would hold no focus and every key would be dropped until a click. A
+// top-level that a modal dialog disables passes the activation on to that
+// dialog. While a window of ours is active, focus that the window manager
+// moves among our top-levels leaves activation alone: its late answer to an
+// earlier click must not take a dialog that just opened out of the keys'
+// way.
 void X11Backend::onFocusIn(const XFocusChangeEvent& event) {
     if (event.mode != NotifyNormal || event.detail == NotifyInferior || event.detail == NotifyPointer ||
         event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone)
@@ -60,10 +71,35 @@ void X11Backend::onFocusIn(const XFocusChangeEvent& event) {
             ::Window now = 0;
             int revert = 0;
             XGetInputFocus(display_, &now, &revert);
-            if (now == event.window)
-                refocusTopLevel(entry.first);
+            if (now != event.window)
+                return;
+            const HWND top = entry.first;
+            if (!GetActiveWindow())
+                if (const HWND target = keyboardTopLevelFor(top))
+                    SetActiveWindow(target);
+            refocusTopLevel(top);
             return;
         }
+}
+
+// The top-level that takes the keyboard when the window manager focuses
+// `top`: `top` itself, or while it is disabled, the visible enabled
+// top-level it owns (its modal dialog, or that dialog's own); none when
+// nothing in that chain can take it.
+HWND X11Backend::keyboardTopLevelFor(HWND top) const {
+    for (int depth = 0; top && depth < 16; ++depth) {
+        if (!IsWindowVisible(top))
+            return nullptr;
+        if (IsWindowEnabled(top))
+            return top;
+        HWND owned = nullptr;
+        for (const auto& entry : surfaces_)
+            if (!entry.second.overrideRedirect && GetWindow(entry.first, GW_OWNER) == top &&
+                IsWindowVisible(entry.first) && (!owned || IsWindowEnabled(entry.first)))
+                owned = entry.first;
+        top = owned;
+    }
+    return nullptr;
 }
 
 // Puts the X focus of the top-level back where the core holds the focus:

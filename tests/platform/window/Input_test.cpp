@@ -80,6 +80,53 @@ TEST_F(Input, ASecondClickWithinTheDoubleClickTimeIsADoubleClick) {
     }
 }
 
+// A device that stamps its items (the X server) times the double click: two
+// presses it stamped close together pair even when the UI thread read the
+// second late, and two it stamped apart do not pair though read together.
+TEST_F(Input, ADoubleClickIsTimedByTheDevicesOwnClockWhenItGivesOne) {
+    struct Case {
+        DWORD stampedGap;  // between the presses, on the device's clock
+        DWORD readGap;     // between reading them, on the tick count
+        UINT second;
+    };
+    const Case cases[] = {
+        {10, 600, WM_LBUTTONDBLCLK},
+        {600, 0, WM_LBUTTONDOWN},
+    };
+    DWORD stamp = 100000;
+    for (const Case& c : cases) {
+        HWND target = child("target", RECT{0, 0, 100, 100}, "Clicks");
+        POINT at{5, 5};
+        ClientToScreen(target, &at);
+        const auto press = [&](RawInput::Kind kind, DWORD time) {
+            return [kind, time, at] {
+                RawInput in;
+                in.kind = kind;
+                in.point = at;
+                in.timed = true;
+                in.deviceTime = time;
+                injectInput(in);
+            };
+        };
+        scr.log().clear();
+        scr.script()
+            .move(target, POINT{5, 5})
+            .call(press(RawInput::Kind::ButtonDown, stamp))
+            .call(press(RawInput::Kind::ButtonUp, stamp + 1))
+            .advance(c.readGap)
+            .call(press(RawInput::Kind::ButtonDown, stamp + c.stampedGap))
+            .call(press(RawInput::Kind::ButtonUp, stamp + c.stampedGap + 1));
+        scr.run();
+        const auto presses = scr.log().of(target).only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}).entries();
+        ASSERT_EQ(presses.size(), 2u);
+        EXPECT_EQ(presses[1].message, c.second) << c.stampedGap << " ms apart, read " << c.readGap << " ms apart";
+        DestroyWindow(target);
+        stamp += 100000;
+        scr.script().advance(1000);
+        scr.run();
+    }
+}
+
 // A press in a child of the active window asks the child; an answer that
 // eats the click keeps the button message from it, and the active window
 // stays active either way.

@@ -187,8 +187,10 @@ protected:
         if (!item("Workspace", &x, &y) || !input.click(x, y) || !input.keys("Right") ||
             !waitUntil([&] { return item(name, &x, &y); }) || !input.doubleClick(x, y))
             return false;
-        if (!waitUntil([&] { return vntui({"editor"}).rfind("caption " + name + "\n", 0) == 0; }))
+        if (!waitUntil([&] { return vntui({"editor"}).rfind("caption " + name + "\n", 0) == 0; })) {
+            ADD_FAILURE() << "no editor after a double-click at " << x << "," << y << "\n" << vntui({"tree"});
             return false;
+        }
         // A click in its text gives it the keyboard: what is typed then
         // goes in.
         const auto area = find([](const Shown& w) { return w.cls == "MDICLIENT"; });
@@ -211,11 +213,15 @@ protected:
                 return waitUntil([&] { return (shown = vntui({"dialog"})).find(part) != std::string::npos; });
             };
             if (!shows(step.marker)) {
-                ADD_FAILURE() << "the dialog did not show: " << shown << err();
+                ADD_FAILURE() << "the dialog did not show: " << shown << "\nwindows:\n" << vntui({"windows"}) << err();
                 return false;
             }
+            // The message log shows where the typed keys went when they miss.
+            if (step.typed)
+                vntui({"log", "--clear"});
             if (step.typed && (!input.type(step.typed) || (step.shows && !shows(step.shows)))) {
-                ADD_FAILURE() << "the typed text did not reach the dialog: " << shown;
+                ADD_FAILURE() << "the typed text did not reach the dialog: " << shown << "\nmessages:\n"
+                              << vntui({"log"});
                 return false;
             }
             const std::string close = step.close;
@@ -330,6 +336,29 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
         ASSERT_TRUE(row.open());
         ASSERT_TRUE(answer(row));
         checkAfter(row.after, viewClass, "");
+    }
+
+    // The script editor's: Print and Find, with the editor's text box
+    // holding the keyboard; the text typed after them goes into the script.
+    const Step find{"dialog \"Find\"", "abc", "control 1152 EDIT \"abc\"", "Escape"};
+    const std::vector<Row> editorRows = {
+        {"Find by Ctrl+F", [&] { return input.keys("ctrl+f"); }, {find}, After::Editor},
+        {"Find by Ctrl+F, closed by a click on Close",
+         [&] { return input.keys("ctrl+f"); },
+         {{"dialog \"Find\"", "abc", "control 1152 EDIT \"abc\"", "click 2"}},
+         After::Editor},
+        {"Print by Ctrl+P",
+         [&] { return input.keys("ctrl+p"); },
+         {{"dialog \"Print\"", nullptr, nullptr, "Escape"}},
+         After::Editor},
+    };
+    ASSERT_TRUE(openEditor("Hello"));
+    int marks = 0;
+    for (const Row& row : editorRows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(row.open());
+        ASSERT_TRUE(answer(row));
+        checkAfter(row.after, viewClass, "zq" + std::to_string(++marks) + "x");
     }
 }
 

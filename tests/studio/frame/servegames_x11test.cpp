@@ -1,5 +1,6 @@
 // Games the studio starts and serves: automation, servers with and without a display, players joining, Play Solo.
 #include "studio/frame/VantorProgram.h"
+#include "support/PortLock.h"
 
 namespace vantor_x11 {
 
@@ -567,6 +568,7 @@ std::vector<pid_t> processesOfHome(const std::string& home) {
 
 TEST_F(VantorProgram, StartServerThenStartPlayerConnectWithoutAWebService) {
     // The test launches' port; another program on it would answer instead.
+    const testing_support::PortLock port(53640);
     const int probe = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -660,15 +660,16 @@ TEST_F(VantorProgram, ARunawayScriptIsStoppedAndTheStudioKeepsAnswering) {
         waitUntil([&] { return out().find("Runaway starts") != std::string::npos; });
         ASSERT_NE(out().find("Runaway starts"), std::string::npos) << err();
         // Without a timeout the studio never answers again. The script's
-        // time limit stops it; the wait's bound, a few of vntui's minutes,
-        // is one only a hang reaches (a loaded machine takes far longer
-        // than the limit to get there).
-        vntui::Outcome idle;
-        idle.status = 1;
-        for (int attempt = 0; attempt < 4 && idle.status != 0; ++attempt)
-            idle = testing_support::callVntui({"wait-idle", "60000"}, home.path);
-        EXPECT_EQ(idle.status, 0) << idle.err;
-        EXPECT_NE((out() + err()).find("Game script timout"), std::string::npos) << out() << err();
+        // time limit stops it (the bound is one only a hang reaches: a
+        // loaded machine takes far longer than the limit to get there);
+        // then the studio answers. Answering is what counts, not an empty
+        // queue: on a loaded machine the running game's heartbeats may keep
+        // its queue busy for minutes.
+        EXPECT_TRUE(waitUntil([&] { return (out() + err()).find("Game script timout") != std::string::npos; }, 240))
+            << out() << err();
+        const vntui::Outcome answer = testing_support::callVntui({"windows"}, home.path);
+        EXPECT_EQ(answer.status, 0) << answer.err;
+        EXPECT_NE(answer.out.find(" MDICLIENT "), std::string::npos) << answer.out;
         closeMainFrame(seen);
         vantor->wait(std::chrono::seconds(60));
     }

@@ -5,6 +5,7 @@
 // character and says when it stands still and when it has walked, so the
 // key is held only until the walk shows.
 #include "support/ChildProcess.h"
+#include "support/PortLock.h"
 #include "support/TempFolder.h"
 #include "support/Vntui.h"
 #include "support/XTestInput.h"
@@ -209,6 +210,7 @@ TEST_F(WalkingWithKeys, TheStudiosPlaySolo) {
 // "Vantor - Place1": the studio's and the server's windows lie at the same
 // place and are titled "Vantor - ..." too.
 TEST_F(WalkingWithKeys, TheStudiosTestServerAndPlayer) {
+    const testing_support::PortLock port(53640);
     const std::string source =
         "local s = Instance.new('Script') s.Source = [==[" + std::string(kWatch) + "]==] s.Parent = workspace";
     auto studio = start({place, "--diagnostics", "-Script", source}, "studio");

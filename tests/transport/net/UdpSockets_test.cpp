@@ -133,6 +133,21 @@ TEST(UdpSockets, InvalidSocketAndEmptySendAreRefused) {
     win::closesocket(s);
 }
 
+// A second socket asking for a port that one holds is refused (two servers
+// on one port would take each other's players' datagrams); once the first
+// is closed the port is free again.
+TEST(UdpSockets, APortOneSocketHoldsIsRefusedToASecond) {
+    const win::SOCKET first = UdpSockets::CreateBoundSocket(0, nullptr);
+    ASSERT_NE(first, win::INVALID_SOCKET);
+    const std::uint16_t port = UdpSockets::GetBoundPort(first);
+    for (const char* host : {static_cast<const char*>(nullptr), "127.0.0.1"})
+        EXPECT_EQ(UdpSockets::CreateBoundSocket(port, host), win::INVALID_SOCKET) << (host ? host : "any address");
+    win::closesocket(first);
+    const win::SOCKET again = UdpSockets::CreateBoundSocket(port, nullptr);
+    EXPECT_NE(again, win::INVALID_SOCKET);
+    win::closesocket(again);
+}
+
 TEST(UdpSockets, BindingToAForeignAddressFails) {
     EXPECT_EQ(UdpSockets::CreateBoundSocket(0, "203.0.113.9"), win::INVALID_SOCKET);
 }

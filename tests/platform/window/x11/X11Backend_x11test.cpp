@@ -373,18 +373,48 @@ TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs) {
     XTestFakeMotionEvent(other, -1, 900, 900, 0);
     settleUntil([&] { return hasXFocus(xid); });
     EXPECT_TRUE(hasXFocus(xid));
-    log.clear();
-    const KeyCode a = XKeysymToKeycode(other, XK_a);
-    XTestFakeKeyEvent(other, a, True, 0);
-    XTestFakeKeyEvent(other, a, False, 0);
-    XSync(other, False);
-    const auto keyReached = [&] {
-        const auto entries = log.entries();
-        return std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
-            return m.hwnd == top && m.message == win::WM_KEYDOWN;
-        });
-    };
-    EXPECT_TRUE(settleUntil(keyReached)) << log.text();
+    EXPECT_TRUE(typedKeyReaches(top)) << log.text();
+}
+
+// Another client (a window manager in the middle of moving the focus)
+// takes the keyboard, so the program is no longer active; when the focus
+// comes back to one of its top-levels from outside, the program is active
+// again and the keys reach the window that had them, or, while a modal
+// dialog disables that top-level, the dialog.
+TEST_F(X11Screen, TheFocusGivenBackFromOutsideMakesTheProgramActiveAgain) {
+    xt::registerClass("X11Keys", win::COLOR_WINDOW);
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "owner disabled by its modal dialog" : "a lone top-level");
+        const win::HWND top = make(0, "X11Keys", "Keys", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+        const win::HWND field = make(0, "X11Keys", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 20, top);
+        win::SetFocus(field);
+        win::HWND keys = field;
+        if (modal) {
+            const win::HWND dialog = make(0, "X11Keys", "Dialog", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE,
+                                          150, 150, 200, 100, top);
+            win::EnableWindow(top, win::FALSE);
+            win::SetActiveWindow(dialog);
+            keys = dialog;
+        }
+        ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(win::GetActiveWindow())); }));
+        ASSERT_EQ(win::GetFocus(), keys);
+
+        const ::Window outside = XCreateSimpleWindow(other, DefaultRootWindow(other), 600, 600, 50, 50, 0, 0, 0);
+        XMapWindow(other, outside);
+        XSync(other, False);
+        ASSERT_TRUE(settleUntil([&] { return viewable(outside); }));
+        XSetInputFocus(other, outside, RevertToParent, CurrentTime);
+        ASSERT_TRUE(settleUntil([&] { return win::GetActiveWindow() == nullptr; }));
+
+        XSetInputFocus(other, win::x11SurfaceWindow(top), RevertToParent, CurrentTime);
+        XSync(other, False);
+        EXPECT_TRUE(settleUntil([&] { return win::GetFocus() == keys; })) << win::GetFocus();
+        EXPECT_TRUE(typedKeyReaches(keys)) << log.text();
+        win::EnableWindow(top, win::TRUE);
+        win::DestroyWindow(top);
+        XDestroyWindow(other, outside);
+        drain();
+    }
 }
 
 }  // namespace

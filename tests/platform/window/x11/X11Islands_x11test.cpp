@@ -104,17 +104,7 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
     win::GetWindowRect(island, &at);
     XTestFakeMotionEvent(other, -1, at.left + 200, at.top + 150, 0);
     XSync(other, False);
-    log.clear();
-    const KeyCode a = XKeysymToKeycode(other, XK_a);
-    XTestFakeKeyEvent(other, a, True, 0);
-    XTestFakeKeyEvent(other, a, False, 0);
-    XSync(other, False);
-    EXPECT_TRUE(settleUntil([&] {
-        const auto logged = log.entries();
-        return std::any_of(logged.begin(), logged.end(), [&](const uitest::LoggedMessage& m) {
-            return m.hwnd == edit && m.message == win::WM_KEYDOWN;
-        });
-    })) << log.text();
+    EXPECT_TRUE(typedKeyReaches(edit)) << log.text();
     EXPECT_FALSE(reported("focus-in", 200)) << reportText();
 
     log.clear();

@@ -8,6 +8,7 @@
 #include "platform/window/BackendBootstrap.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "platform/window/x11/X11Backend.h"
 
@@ -16,11 +17,13 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 // clang-format on
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -128,6 +131,22 @@ protected:
         XTestFakeButtonEvent(other, 1, True, 0);
         XTestFakeButtonEvent(other, 1, False, 0);
         XSync(other, False);
+    }
+
+    // Types the A key through the server (the log cleared first) and waits
+    // until it went down in the window; false at the hang bound.
+    bool typedKeyReaches(win::HWND hwnd) {
+        log.clear();
+        const KeyCode a = XKeysymToKeycode(other, XK_a);
+        XTestFakeKeyEvent(other, a, True, 0);
+        XTestFakeKeyEvent(other, a, False, 0);
+        XSync(other, False);
+        return settleUntil([&] {
+            const auto entries = log.entries();
+            return std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+                return m.hwnd == hwnd && m.message == win::WM_KEYDOWN;
+            });
+        });
     }
 
     // The screen's pixel as 0x00RRGGBB.
