@@ -352,6 +352,16 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
          {{"dialog \"Print\"", nullptr, nullptr, "Escape"}},
          After::Editor},
     };
+    // The Explorer lists children a few per timer step: the parts the last
+    // row's undo brought back come in after it, and until they are all in,
+    // the script's row is not where it will be.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string tree = vntui({"tree"});
+        for (const char* name : {"Brick1", "Brick2", "Brick3", "Hello"})
+            if (tree.find("item \"" + std::string(name) + "\"") == std::string::npos)
+                return false;
+        return true;
+    })) << vntui({"tree"});
     ASSERT_TRUE(openEditor("Hello"));
     int marks = 0;
     for (const Row& row : editorRows) {
