@@ -343,6 +343,11 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
     const Step find{"dialog \"Find\"", "abc", "control 1152 EDIT \"abc\"", "Escape"};
     const std::vector<Row> editorRows = {
         {"Find by Ctrl+F", [&] { return input.keys("ctrl+f"); }, {find}, After::Editor},
+        // Typed at once: the letters reach the menus, not the script.
+        {"Find by Alt+E, F, F",
+         [&] { return input.keys("alt+e") && input.keys("f") && input.keys("f"); },
+         {find},
+         After::Editor},
         {"Find by Ctrl+F, closed by a click on Close",
          [&] { return input.keys("ctrl+f"); },
          {{"dialog \"Find\"", "abc", "control 1152 EDIT \"abc\"", "click 2"}},
