@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -149,9 +150,12 @@ public:
         g_object_ref_sink(scroller_);
         gtk_container_add(GTK_CONTAINER(scroller_), GTK_WIDGET(view_));
         refresh(true);
-        // Keys the view does not take go back to the island; a window that
+        // Keys go to the program first while it would not give them to the
+        // view as typed, and when the view does not take them; a window that
         // has the focus gives it to the view once it shows.
         plug_ = std::make_unique<IslandPlug>(hwnd_, scroller_, [this](GtkWidget* plug) {
+            g_signal_connect(plug, "key-press-event", G_CALLBACK(onKeyForProgram), this);
+            g_signal_connect(plug, "key-release-event", G_CALLBACK(onKeyForProgram), this);
             g_signal_connect_after(plug, "key-press-event", G_CALLBACK(onKeyNotTaken), this);
             g_signal_connect_after(plug, "key-release-event", G_CALLBACK(onKeyNotTaken), this);
             if (GetFocus() == hwnd_)
@@ -748,28 +752,32 @@ private:
         return FALSE;
     }
 
-    // A key the view did not take goes to the island's X window, where
-    // the X11 screen reads it as its own: Ctrl+S, F3 and the like reach the
-    // program while the view has the focus.
-    static gboolean onKeyNotTaken(GtkWidget* widget, GdkEventKey* key, gpointer data) {
+    // A key pressed while the program would not give it to the editor as
+    // typed (a menu is open, the focus has moved on, an earlier key still
+    // waits in the program's input) goes to the program before the view
+    // sees it: typed ahead, Alt+E then F opens the Edit menu's item rather
+    // than typing "f" into the script. The window takes what reaches it.
+    // The release of a key handed over so follows it.
+    static gboolean onKeyForProgram(GtkWidget*, GdkEventKey* key, gpointer data) {
         auto* self = static_cast<SourceViewSurface*>(data);
-        const unsigned long socket = x11IslandWindow(self->hwnd_);
-        GdkWindow* window = gtk_widget_get_window(widget);
-        if (!socket || !window)
+        const unsigned code = key->hardware_keycode;
+        if (key->type != GDK_KEY_PRESS) {
+            if (self->handedOver_.erase(code) == 0)
+                return FALSE;
+            return x11IslandKey(self->hwnd_, false, code, key->state) ? TRUE : FALSE;
+        }
+        if (keyReachesAsTyped(self->hwnd_) || !x11IslandKey(self->hwnd_, true, code, key->state))
             return FALSE;
-        Display* display = GDK_WINDOW_XDISPLAY(window);
-        XEvent e{};
-        e.xkey.type = key->type == GDK_KEY_PRESS ? KeyPress : KeyRelease;
-        e.xkey.display = display;
-        e.xkey.window = socket;
-        e.xkey.root = DefaultRootWindow(display);
-        e.xkey.time = key->time;
-        e.xkey.state = key->state;
-        e.xkey.keycode = key->hardware_keycode;
-        e.xkey.same_screen = True;
-        XSendEvent(display, socket, False, NoEventMask, &e);
-        XFlush(display);
+        self->handedOver_.insert(code);
         return TRUE;
+    }
+
+    // A key the view did not take goes to the program's input as the X11
+    // screen's own, behind what is there: Ctrl+S, F3 and the like reach
+    // the program while the view has the focus.
+    static gboolean onKeyNotTaken(GtkWidget*, GdkEventKey* key, gpointer data) {
+        auto* self = static_cast<SourceViewSurface*>(data);
+        return x11IslandKey(self->hwnd_, key->type == GDK_KEY_PRESS, key->hardware_keycode, key->state) ? TRUE : FALSE;
     }
 
     HWND hwnd_;
@@ -779,6 +787,7 @@ private:
     GtkSourceView* view_ = nullptr;
     GtkWidget* scroller_ = nullptr;
     std::unique_ptr<IslandPlug> plug_;
+    std::set<unsigned> handedOver_;  // keys whose press went to the program
     GtkTextTag* folded_ = nullptr;
     GtkCssProvider* css_ = nullptr;
     VntCodeEditUndo* undo_ = nullptr;

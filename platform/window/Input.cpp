@@ -496,6 +496,31 @@ HWND GetFocus() {
     return lookup(q.focus) ? q.focus : nullptr;
 }
 
+void setMenuTakesKeys(bool takes) { currentQueue().menuTakesKeys = takes; }
+
+bool keyReachesAsTyped(HWND hwnd) {
+    Window* w = lookup(hwnd);
+    if (!w)
+        return false;
+    ThreadQueue& q = *w->queue;
+    if (q.focus != hwnd || q.menuTakesKeys)
+        return false;
+    // Input goes to the thread that installed the back end; a key or a
+    // button press still waiting there came before this key and may send
+    // it elsewhere (a menu it opens, a window it clicks). Releases and
+    // moves change nothing a later key does.
+    WindowSystem& s = sys();
+    ThreadQueue& input = s.inputQueue ? *s.inputQueue : q;
+    std::lock_guard<std::mutex> guard(input.lock);
+    for (const auto& item : input.input) {
+        const RawInput::Kind kind = item.first.kind;
+        if (kind != RawInput::Kind::KeyUp && kind != RawInput::Kind::ButtonUp && kind != RawInput::Kind::MouseMove &&
+            kind != RawInput::Kind::Wheel)
+            return false;
+    }
+    return true;
+}
+
 HWND SetActiveWindow(HWND hwnd) {
     ThreadQueue& q = currentQueue();
     const HWND old = lookup(q.active) ? q.active : nullptr;

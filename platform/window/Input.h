@@ -30,6 +30,19 @@ HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
+// A menu that tracks reads every key through a keyboard hook, ahead of
+// the focus window: it says so here while it does (true while any of its
+// bars tracks the keyboard).
+void setMenuTakesKeys(bool takes);
+// Whether a key pressed now would reach `hwnd` as typed: it has the
+// keyboard focus, no menu takes the keys, and no key pressed earlier
+// still waits in its thread's input. A view that reads the keyboard on a
+// connection of its own (an embedded toolkit) asks this for each key
+// press and, when the answer is no, hands the key to the program's input
+// instead: keys keep the order they were typed in and go where the
+// program sends them (an open menu, a dialog that just opened).
+bool keyReachesAsTyped(HWND hwnd);
+
 std::int16_t GetKeyState(int vk);
 std::int16_t GetAsyncKeyState(int vk);
 

@@ -186,7 +186,8 @@ struct ThreadQueue {
     HWND active = nullptr;
     HWND capture = nullptr;
     MouseTrack track;
-    bool altAlone = false;  // Alt went down and no other key since
+    bool altAlone = false;       // Alt went down and no other key since
+    bool menuTakesKeys = false;  // a tracking menu reads the keys (setMenuTakesKeys)
     Caret caret;
     std::vector<Delivery> deliveries;  // window procedures in progress
     MSG last;                          // the last message retrieved

@@ -240,6 +240,9 @@ std::unique_ptr<Backend> makeX11Backend(const BackendOptions&, std::string* erro
 unsigned long x11SurfaceWindow(HWND topLevel) { return current ? current->surfaceWindow(topLevel) : 0; }
 
 unsigned long x11IslandWindow(HWND island) { return current ? current->islandWindow(island) : 0; }
+bool x11IslandKey(HWND island, bool press, unsigned keycode, unsigned state) {
+    return current && current->islandKey(island, press, keycode, state);
+}
 bool x11Installed() { return current != nullptr; }
 
 void x11RequestIslandVisual(HWND island, unsigned long visualId) {

@@ -26,6 +26,11 @@ unsigned long x11SurfaceWindow(HWND topLevel);
 // Whether the installed back end is the X11 screen.
 bool x11Installed();
 unsigned long x11IslandWindow(HWND island);
+// A key that a view inside the island read on a connection of its own,
+// taken as if the island's top-level had it from the server: it joins the
+// program's input behind what is already there. False when the island is
+// not one of the installed back end's.
+bool x11IslandKey(HWND island, bool press, unsigned keycode, unsigned state);
 // An island made after this call gets an X window of this visual (a GLX
 // FBConfig's visual, chosen before any GL device exists); 0 asks for the
 // top-level's visual. Call before makeIsland.

@@ -171,6 +171,7 @@ public:
     bool readBack(HWND hwnd, PixelBuffer* out);
     X11InputMethod& inputMethod() { return *inputMethod_; }
     void requestVisual(HWND island, unsigned long visualId) { requestedVisuals_[island] = visualId; }
+    bool islandKey(HWND island, bool press, unsigned keycode, unsigned state);
 
     // Runs before each wait and each iteration of the main context: the
     // deferred work that must not run inside the core's calls.

@@ -88,6 +88,24 @@ void X11Backend::handleKey(XEvent& keyEvent) {
         }
 }
 
+bool X11Backend::islandKey(HWND island, bool press, unsigned keycode, unsigned state) {
+    const auto it = islands_.find(island);
+    if (it == islands_.end() || it->second.orphan)
+        return false;
+    const auto top = surfaces_.find(it->second.topLevel);
+    XEvent event{};
+    event.xkey.type = press ? KeyPress : KeyRelease;
+    event.xkey.display = display_;
+    event.xkey.window = top != surfaces_.end() ? top->second.focus : it->second.xid;
+    event.xkey.root = root_;
+    event.xkey.time = CurrentTime;
+    event.xkey.state = state;
+    event.xkey.keycode = keycode;
+    event.xkey.same_screen = True;
+    handleKey(event);
+    return true;
+}
+
 void X11Backend::onExpose(const XExposeEvent& event) {
     const RECT area{event.x, event.y, event.x + event.width, event.y + event.height};
     if (event.window == overlay_ && overlayMapped_)

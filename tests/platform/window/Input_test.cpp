@@ -2,6 +2,8 @@
 // double clicks, capture loops, hooks and system keys.
 #include "TestWindows.h"
 
+#include "platform/window/RawInput.h"
+
 using namespace win;
 using wt::make;
 using Names = std::vector<std::string>;
@@ -488,5 +490,47 @@ TEST_F(Input, AnActivatedTopLevelGivesTheFocusBackToTheWindowThatHadIt) {
         EXPECT_EQ(GetActiveWindow(), top);
         EXPECT_EQ(GetFocus(), c.back ? box : top);
         DestroyWindow(top);
+    }
+}
+
+// A view that reads the keyboard itself (an embedded toolkit's) asks for
+// each key whether the program would give it to the view as typed; where
+// not, the key goes through the program's input, behind what waits there.
+TEST_F(Input, AKeyReachesAViewAsTypedOnlyWithTheFocusNoMenuAndNothingPressedBefore) {
+    HWND view = child("view", RECT{0, 0, 100, 100});
+    HWND other = child("other", RECT{100, 0, 200, 100});
+    struct Case {
+        const char* name;
+        HWND focus;
+        bool menu;
+        std::vector<RawInput::Kind> waiting;
+        bool reaches;
+    };
+    using K = RawInput::Kind;
+    const Case cases[] = {
+        {"focus on the view, nothing waits", view, false, {}, true},
+        {"focus elsewhere", other, false, {}, false},
+        {"a menu takes the keys", view, true, {}, false},
+        {"a key pressed before waits", view, false, {K::KeyDown}, false},
+        {"a character waits", view, false, {K::Char}, false},
+        {"a click waits", view, false, {K::MouseMove, K::ButtonDown}, false},
+        {"only releases and moves wait", view, false, {K::KeyUp, K::ButtonUp, K::MouseMove}, true},
+    };
+    for (const Case& c : cases) {
+        SetFocus(c.focus);
+        scr.run();
+        setMenuTakesKeys(c.menu);
+        for (K kind : c.waiting) {
+            RawInput in;
+            in.kind = kind;
+            in.vk = 'A';
+            in.character = 'a';
+            in.point = POINT{300, 200};
+            injectInput(in);
+        }
+        EXPECT_EQ(keyReachesAsTyped(view), c.reaches) << c.name;
+        setMenuTakesKeys(false);
+        scr.run();
+        EXPECT_TRUE(c.focus != view || keyReachesAsTyped(view)) << c.name << ": once the input is read";
     }
 }

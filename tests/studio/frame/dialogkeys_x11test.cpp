@@ -343,6 +343,11 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
     const Step find{"dialog \"Find\"", "abc", "control 1152 EDIT \"abc\"", "Escape"};
     const std::vector<Row> editorRows = {
         {"Find by Ctrl+F", [&] { return input.keys("ctrl+f"); }, {find}, After::Editor},
+        // Typed at once: the letters reach the menus, not the script.
+        {"Find by Alt+E, F, F",
+         [&] { return input.keys("alt+e") && input.keys("f") && input.keys("f"); },
+         {find},
+         After::Editor},
         {"Find by Ctrl+F, closed by a click on Close",
          [&] { return input.keys("ctrl+f"); },
          {{"dialog \"Find\"", "abc", "control 1152 EDIT \"abc\"", "click 2"}},
@@ -352,6 +357,16 @@ TEST_F(StudioDialogs, EveryDialogHasTheKeysFromItsFirstFrameAndGivesThemBack) {
          {{"dialog \"Print\"", nullptr, nullptr, "Escape"}},
          After::Editor},
     };
+    // The Explorer lists children a few per timer step: the parts the last
+    // row's undo brought back come in after it, and until they are all in,
+    // the script's row is not where it will be.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string tree = vntui({"tree"});
+        for (const char* name : {"Brick1", "Brick2", "Brick3", "Hello"})
+            if (tree.find("item \"" + std::string(name) + "\"") == std::string::npos)
+                return false;
+        return true;
+    })) << vntui({"tree"});
     ASSERT_TRUE(openEditor("Hello"));
     int marks = 0;
     for (const Row& row : editorRows) {

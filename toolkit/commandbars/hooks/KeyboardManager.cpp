@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/hooks/KeyboardManager.h"
 
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "toolkit/commandbars/hooks/HookManager.h"
@@ -38,10 +39,14 @@ void CSTKKeyboardManager::AddHook(CSTKHookManagerHookAble* receiver) {
     HookCallWndProc(win::TRUE);
     if (receiver && std::find(m_receivers.begin(), m_receivers.end(), receiver) == m_receivers.end())
         m_receivers.push_back(receiver);
+    // Views that read the keyboard themselves (the script editor's) hand
+    // their keys to the program while a bar takes them.
+    win::setMenuTakesKeys(!m_receivers.empty());
 }
 
 void CSTKKeyboardManager::RemoveHook(CSTKHookManagerHookAble* receiver) {
     m_receivers.erase(std::remove(m_receivers.begin(), m_receivers.end(), receiver), m_receivers.end());
+    win::setMenuTakesKeys(!m_receivers.empty());
     if (m_receivers.empty()) {
         HookKeyboard(win::FALSE);
         HookCallWndProc(win::FALSE);

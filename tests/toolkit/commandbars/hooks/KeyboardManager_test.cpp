@@ -109,6 +109,25 @@ TEST(KeyboardManager, AReceiversAnswerDecidesWhetherTheKeyGoesOn) {
     }
 }
 
+// While a menu tracks, a view that reads the keyboard itself is told that
+// keys no longer reach it as typed: they go to the menu.
+TEST(KeyboardManager, AnOpenMenuTakesTheKeysFromAViewThatReadsThemItself) {
+    FocusedSite f;
+    const HWND view = f.site.GetSafeHwnd();
+    ASSERT_TRUE(keyReachesAsTyped(view));
+    CSTKPopupBar* sub = makeMenu(nullptr, 2, 2000);
+    sub->SetOwnerSite(&f.site);
+    ASSERT_TRUE(f.menu->PopupAt(100, 100));
+    EXPECT_FALSE(keyReachesAsTyped(view));
+    ASSERT_TRUE(sub->PopupAt(300, 100));
+    sub->SetTrackingMode(0);
+    EXPECT_FALSE(keyReachesAsTyped(view)) << "the first menu still tracks";
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    f.menu->SetTrackingMode(0);
+    EXPECT_TRUE(keyReachesAsTyped(view));
+    sub->InternalRelease();
+}
+
 TEST(KeyboardManager, DeactivatingTheApplicationClosesTheMenus) {
     FocusedSite f;
     ASSERT_TRUE(f.menu->PopupAt(100, 100));
