@@ -191,6 +191,8 @@ private:
     HWND keyboardTopLevelFor(HWND top) const;
     void onFocusIn(const XFocusChangeEvent& event);
     bool ownsWindow(::Window xid);
+    bool isInside(::Window xid, ::Window ancestor);
+    ::Window parentOf(::Window xid);
     void onClientMessage(const XClientMessageEvent& event);
     void onCreate(const XCreateWindowEvent& event);
     void onReparent(const XReparentEvent& event);

@@ -111,7 +111,7 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
     click(at.left + 200, at.top + 150);
     ASSERT_TRUE(reported("xembed-focus-in")) << reportText() << plugGeometry();
     // The keyboard is the plug's now: the X focus is inside its window.
-    EXPECT_TRUE(settleUntil([&] {
+    const auto plugHasXFocus = [&] {
         Window root, parent, *children = nullptr;
         unsigned n = 0;
         XQueryTree(other, socket, &root, &parent, &children, &n);
@@ -119,7 +119,8 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
         if (children)
             XFree(children);
         return hasXFocus(plugWindow);
-    }));
+    };
+    EXPECT_TRUE(settleUntil(plugHasXFocus));
     EXPECT_EQ(win::GetFocus(), island);
     const auto entries = log.entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
@@ -162,6 +163,23 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
     // Focus leaving the island takes it out of the plug.
     win::SetFocus(edit);
     EXPECT_TRUE(reported("xembed-focus-out"));
+
+    // Focus leaving the plug for a window in another top-level that
+    // shows (a modeless dialog the user goes back to) leaves the X focus
+    // in that top-level: the plug's own top-level never takes it back.
+    const win::HWND dialog =
+        make(0, "X11PlugFrame", "Dialog", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE, 700, 100, 200, 100, top);
+    const win::HWND field = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 100, 20, dialog);
+    const unsigned long dialogWindow = win::x11SurfaceWindow(dialog);
+    ASSERT_TRUE(settleUntil([&] { return viewable(dialogWindow); }));
+    win::GetWindowRect(island, &at);
+    click(at.left + 200, at.top + 150);
+    ASSERT_TRUE(settleUntil(plugHasXFocus));
+    win::SetActiveWindow(dialog);
+    win::SetFocus(field);
+    EXPECT_TRUE(settleUntil([&] { return hasXFocus(dialogWindow); }, 2000))
+        << "the plug's top-level took the X focus back";
+    EXPECT_TRUE(typedKeyReaches(field)) << log.text();
 }
 
 }  // namespace
