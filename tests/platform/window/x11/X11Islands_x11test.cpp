@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -218,4 +219,77 @@ TEST_F(X11Plug, ADisabledIslandsPlugIgnoresTheMouse) {
     ASSERT_TRUE(settleUntil([&] { return inputRectangles() > 0; }));
     click(at.left + 200, at.top + 150);
     EXPECT_TRUE(reported("xembed-focus-in")) << reportText();
+}
+
+// A plug hands back the keys it does not take on its own connection, so a
+// Shift or Control the server sent it can come after a key the server sent
+// the program later: the key is typed with the modifiers the server held
+// for it, and the late modifier changes nothing.
+TEST_F(X11Plug, AModifierAPlugHandsBackLateLeavesTheKeyTypedAfterItAsTyped) {
+    xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
+    const win::HWND top =
+        make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
+    const win::HWND field = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 400, 40, top);
+    const win::HWND island =
+        make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 50, 400, 250, top);
+    ASSERT_TRUE(win::makeIsland(island));
+    win::SetActiveWindow(top);
+    win::SetFocus(field);
+    const unsigned h = XKeysymToKeycode(other, XK_h);
+    const unsigned shift = XKeysymToKeycode(other, XK_Shift_L);
+    const unsigned control = XKeysymToKeycode(other, XK_Control_L);
+    struct Key {
+        unsigned keycode;
+        bool press;
+        unsigned state;  // the modifiers the server held for it
+    };
+    const struct {
+        const char* name;
+        std::vector<Key> keys;  // in the order they reach the program
+        win::WPARAM typed;
+        int controlKeys, shiftKeys;  // the modifier messages the field gets
+    } cases[] = {
+        {"Control released before h, handed back after it",
+         {{control, true, 0}, {h, true, 0}, {h, false, 0}, {control, false, ControlMask}},
+         'h',
+         2,
+         0},
+        {"Shift pressed before h, handed back after it",
+         {{h, true, ShiftMask}, {h, false, ShiftMask}, {shift, true, 0}, {shift, false, ShiftMask}},
+         'H',
+         0,
+         2},
+        {"Shift in order",
+         {{shift, true, 0}, {h, true, ShiftMask}, {h, false, ShiftMask}, {shift, false, ShiftMask}},
+         'H',
+         0,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drain();
+        log.clear();
+        for (const Key& k : c.keys)
+            ASSERT_TRUE(win::x11IslandKey(island, k.press, k.keycode, k.state));
+        drain();
+        int chars = 0, controlKeys = 0, shiftKeys = 0;
+        win::WPARAM typed = 0;
+        for (const uitest::LoggedMessage& m : log.entries()) {
+            if (m.hwnd != field)
+                continue;
+            if (m.message == win::WM_CHAR) {
+                ++chars;
+                typed = m.wParam;
+            }
+            const bool key = m.message == win::WM_KEYDOWN || m.message == win::WM_KEYUP;
+            controlKeys += key && m.wParam == win::VK_CONTROL;
+            shiftKeys += key && m.wParam == win::VK_SHIFT;
+        }
+        EXPECT_EQ(chars, 1) << log.text();
+        EXPECT_EQ(typed, c.typed) << log.text();
+        EXPECT_EQ(controlKeys, c.controlKeys) << log.text();
+        EXPECT_EQ(shiftKeys, c.shiftKeys) << log.text();
+        EXPECT_EQ(win::GetKeyState(win::VK_CONTROL) & 0x8000, 0);
+        EXPECT_EQ(win::GetKeyState(win::VK_SHIFT) & 0x8000, 0);
+    }
 }
