@@ -61,21 +61,34 @@ protected:
         return settleUntil(seen, boundMilliseconds);
     }
 
+    // An active frame with a field that has the focus and an island below
+    // it; no island when it cannot be made.
+    struct Frame {
+        win::HWND top, field, island;
+    };
+    Frame makeFrame() {
+        xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
+        Frame f;
+        f.top = make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
+        f.field = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 400, 40, f.top);
+        f.island =
+            make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 50, 400, 250, f.top);
+        if (!win::makeIsland(f.island))
+            f.island = nullptr;
+        win::SetActiveWindow(f.top);
+        win::SetFocus(f.field);
+        return f;
+    }
+
     pid_t plug = -1;
     std::string report;
 };
 
 TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
-    xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
     // A frame holds the keyboard (X focus) until a plug asks for it.
-    const win::HWND top =
-        make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
-    const win::HWND edit = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 400, 40, top);
-    const win::HWND island =
-        make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 50, 400, 250, top);
-    ASSERT_TRUE(win::makeIsland(island));
-    win::SetActiveWindow(top);
-    win::SetFocus(edit);
+    const Frame frame = makeFrame();
+    const win::HWND top = frame.top, edit = frame.field, island = frame.island;
+    ASSERT_NE(island, nullptr);
     ASSERT_TRUE(settleUntil([&] { return viewable(win::x11IslandWindow(island)); }));
     const unsigned long socket = win::x11IslandWindow(island);
     start(socket);
@@ -226,15 +239,9 @@ TEST_F(X11Plug, ADisabledIslandsPlugIgnoresTheMouse) {
 // the program later: the key is typed with the modifiers the server held
 // for it, and the late modifier changes nothing.
 TEST_F(X11Plug, AModifierAPlugHandsBackLateLeavesTheKeyTypedAfterItAsTyped) {
-    xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
-    const win::HWND top =
-        make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
-    const win::HWND field = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 400, 40, top);
-    const win::HWND island =
-        make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 50, 400, 250, top);
-    ASSERT_TRUE(win::makeIsland(island));
-    win::SetActiveWindow(top);
-    win::SetFocus(field);
+    const Frame frame = makeFrame();
+    const win::HWND field = frame.field, island = frame.island;
+    ASSERT_NE(island, nullptr);
     const unsigned h = XKeysymToKeycode(other, XK_h);
     const unsigned shift = XKeysymToKeycode(other, XK_Shift_L);
     const unsigned control = XKeysymToKeycode(other, XK_Control_L);
