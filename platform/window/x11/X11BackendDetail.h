@@ -181,6 +181,8 @@ public:
 private:
     void handle(XEvent& event);
     void handleKey(XEvent& keyEvent);
+    bool modifierEventChangesNothing(BYTE vk, bool press);
+    void matchModifiers(unsigned state);
     void onExpose(const XExposeEvent& event);
     void onMotion(XEvent& event);
     void onButton(const XButtonEvent& event);
@@ -191,6 +193,8 @@ private:
     HWND keyboardTopLevelFor(HWND top) const;
     void onFocusIn(const XFocusChangeEvent& event);
     bool ownsWindow(::Window xid);
+    bool isInside(::Window xid, ::Window ancestor);
+    ::Window parentOf(::Window xid);
     void onClientMessage(const XClientMessageEvent& event);
     void onCreate(const XCreateWindowEvent& event);
     void onReparent(const XReparentEvent& event);
@@ -248,6 +252,14 @@ private:
     bool grabbed_ = false;
     HWND lastFocus_ = nullptr;
     HWND lastFocusTop_ = nullptr;
+    // Shift and Control as the keys given to the core hold them, and
+    // whether an event of each that changes nothing is still to come late
+    // (matchModifiers).
+    struct HeldModifier {
+        bool down = false;
+        bool lateEventDue = false;
+    };
+    HeldModifier shift_, control_;
     std::unique_ptr<X11Selections> selections_;
     std::unique_ptr<X11DropTarget> dropTarget_;
     std::unique_ptr<X11InputMethod> inputMethod_;

@@ -67,6 +67,10 @@ void X11Backend::handleKey(XEvent& keyEvent) {
     const KeySym sym = XLookupKeysym(&event, 0);
     const X11Key key = keyOfKeysym(sym);
     if (key.vk) {
+        if (modifierEventChangesNothing(key.vk, event.type == KeyPress))
+            return;
+        if (event.type == KeyPress && key.vk != VK_SHIFT && key.vk != VK_CONTROL)
+            matchModifiers(event.state);
         in.kind = event.type == KeyPress ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
         in.vk = key.vk;
         in.scanCode = key.scanCode;
@@ -86,6 +90,45 @@ void X11Backend::handleKey(XEvent& keyEvent) {
             in.character = unit;
             injectInput(in);
         }
+}
+
+// Keys reach the core on two X connections: the program's own, and a
+// plug's, which hands back the keys it does not take (islandKey). A Shift or
+// Control that the server sent to a plug (it had the X focus) can then come
+// after a key it sent us later, when the focus had moved on: a Control
+// released before "h" came after it, and the core saw Control+H. Each key
+// pressed on our side carries the modifiers the server held for it; the
+// core's Shift and Control are made to match before the key goes in, and
+// the late event, which then changes nothing, is dropped.
+void X11Backend::matchModifiers(unsigned state) {
+    const struct {
+        HeldModifier* modifier;
+        unsigned mask;
+        BYTE vk;
+    } kModifiers[] = {{&shift_, ShiftMask, VK_SHIFT}, {&control_, ControlMask, VK_CONTROL}};
+    for (const auto& m : kModifiers) {
+        const bool held = (state & m.mask) != 0;
+        if (held == m.modifier->down)
+            continue;
+        RawInput in;
+        in.kind = held ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
+        in.vk = m.vk;
+        injectInput(in);
+        m.modifier->down = held;
+        m.modifier->lateEventDue = true;
+    }
+}
+
+// Follows Shift and Control as given to the core; true for the late event
+// of one that matchModifiers already gave (it is dropped).
+bool X11Backend::modifierEventChangesNothing(BYTE vk, bool press) {
+    HeldModifier* modifier = vk == VK_SHIFT ? &shift_ : vk == VK_CONTROL ? &control_ : nullptr;
+    if (!modifier)
+        return false;
+    const bool late = modifier->lateEventDue && modifier->down == press;
+    modifier->lateEventDue = false;
+    modifier->down = press;
+    return late;
 }
 
 bool X11Backend::islandKey(HWND island, bool press, unsigned keycode, unsigned state) {

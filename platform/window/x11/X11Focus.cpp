@@ -48,15 +48,17 @@ void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
 }
 
 // The window manager gave one of our top-levels the focus (on mapping it,
-// on a click, on activation): X then sends keys to whichever of its
-// windows lies under the pointer, a plug among them, past the core. The
-// focus goes where the core holds it.
+// on a click, on activation). Given to the top-level's own window, X then
+// sends keys to whichever of its windows lies under the pointer, a plug
+// among them, past the core: the focus goes where the core holds it.
 //
 // When no window of ours is active (the focus had gone to a window of
 // another client, the window manager's own among them, as it does for a
 // moment while it moves the focus between windows), the program becomes
 // active again there, as a click would make it: without that, the core
-// would hold no focus and every key would be dropped until a click. A
+// would hold no focus and every key would be dropped until a click. That
+// holds wherever inside the top-level the focus now is (its focus window or
+// a plug, where it may have moved on before this event is read). A
 // top-level that a modal dialog disables passes the activation on to that
 // dialog. While a window of ours is active, focus that the window manager
 // moves among our top-levels leaves activation alone: its late answer to an
@@ -71,15 +73,36 @@ void X11Backend::onFocusIn(const XFocusChangeEvent& event) {
             ::Window now = 0;
             int revert = 0;
             XGetInputFocus(display_, &now, &revert);
-            if (now != event.window)
+            if (!isInside(now, event.window))
                 return;
             const HWND top = entry.first;
             if (!GetActiveWindow())
                 if (const HWND target = keyboardTopLevelFor(top))
                     SetActiveWindow(target);
-            refocusTopLevel(top);
+            if (now == event.window)
+                refocusTopLevel(top);
             return;
         }
+}
+
+// Whether the X window is `ancestor` or lies inside it.
+bool X11Backend::isInside(::Window xid, ::Window ancestor) {
+    for (int depth = 0; xid && xid != PointerRoot && xid != root_ && depth < 64; ++depth, xid = parentOf(xid))
+        if (xid == ancestor)
+            return true;
+    return false;
+}
+
+// The X window's parent; 0 when the server no longer knows the window.
+::Window X11Backend::parentOf(::Window xid) {
+    ::Window rootWindow = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, xid, &rootWindow, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
 }
 
 // The top-level that takes the keyboard when the window manager focuses
@@ -122,17 +145,8 @@ void X11Backend::takeFocusBackFromPlug(::Window xfocus) {
     const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
     // The plug's own window or one inside it.
     std::vector<::Window> chain;
-    for (::Window xid = xfocus; xid && xid != root_ && chain.size() < 64;) {
+    for (::Window xid = xfocus; xid && xid != root_ && chain.size() < 64; xid = parentOf(xid))
         chain.push_back(xid);
-        ::Window rootWindow = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, xid, &rootWindow, &parent, &children, &count))
-            break;
-        if (children)
-            XFree(children);
-        xid = parent;
-    }
     for (auto& entry : islands_) {
         const Island& i = entry.second;
         if (!i.plug || std::find(chain.begin(), chain.end(), i.plug) == chain.end())
@@ -158,14 +172,7 @@ bool X11Backend::ownsWindow(::Window xid) {
         for (const auto& entry : islands_)
             if (entry.second.xid == xid || (entry.second.plug && entry.second.plug == xid))
                 return true;
-        ::Window rootWindow = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, xid, &rootWindow, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        xid = parent;
+        xid = parentOf(xid);
     }
     return false;
 }
@@ -209,6 +216,11 @@ void X11Backend::followFocus() {
     // back end follows it in and out of plugged islands.
     const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
     followFocusTopLevel(focus);
+    // The top-level that took the X focus for the window with our focus (it
+    // shows); a plug that loses the focus gives the X focus back to its own
+    // top-level only when no other one took it.
+    const HWND focusTop = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
+    const HWND xFocusTop = focusTop && focusTop == lastFocusTop_ && surfaces_.count(focusTop) ? focusTop : nullptr;
     if (focus == lastFocus_)
         return;
     lastFocus_ = focus;
@@ -224,7 +236,7 @@ void X11Backend::followFocus() {
         } else if (i.plug) {
             sendXEmbed(i.plug, XEMBED_FOCUS_OUT, 0, 0, 0);
             auto top = surfaces_.find(i.topLevel);
-            if (top != surfaces_.end())
+            if (top != surfaces_.end() && (!xFocusTop || xFocusTop == i.topLevel))
                 XSetInputFocus(display_, top->second.focus, RevertToParent, CurrentTime);
         }
     }

@@ -378,43 +378,69 @@ TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs) {
 
 // Another client (a window manager in the middle of moving the focus)
 // takes the keyboard, so the program is no longer active; when the focus
-// comes back to one of its top-levels from outside, the program is active
-// again and the keys reach the window that had them, or, while a modal
-// dialog disables that top-level, the dialog.
+// comes back to one of its top-levels from outside, to the top-level's own
+// window or straight to a window inside it, or to the top-level and at once
+// on inside, the program is active again and the keys reach the window that
+// had them, or, while a modal dialog disables that top-level, the dialog.
 TEST_F(X11Screen, TheFocusGivenBackFromOutsideMakesTheProgramActiveAgain) {
     xt::registerClass("X11Keys", win::COLOR_WINDOW);
-    for (const bool modal : {false, true}) {
-        SCOPED_TRACE(modal ? "owner disabled by its modal dialog" : "a lone top-level");
-        const win::HWND top = make(0, "X11Keys", "Keys", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
-        const win::HWND field = make(0, "X11Keys", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 20, top);
-        win::SetFocus(field);
-        win::HWND keys = field;
-        if (modal) {
-            const win::HWND dialog = make(0, "X11Keys", "Dialog", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE,
-                                          150, 150, 200, 100, top);
-            win::EnableWindow(top, win::FALSE);
-            win::SetActiveWindow(dialog);
-            keys = dialog;
+    // The window inside a top-level that holds the X focus for it.
+    const auto focusWindowOf = [&](::Window top) {
+        ::Window root = 0, parent = 0, *children = nullptr, found = 0;
+        unsigned n = 0;
+        XQueryTree(other, top, &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(other, children[i], &a) && a.c_class == InputOnly && a.width == 1)
+                found = children[i];
         }
-        ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(win::GetActiveWindow())); }));
-        ASSERT_EQ(win::GetFocus(), keys);
+        if (children)
+            XFree(children);
+        return found;
+    };
+    enum class Back { TopLevel, Inside, TopLevelThenInside };
+    for (const Back back : {Back::TopLevel, Back::Inside, Back::TopLevelThenInside})
+        for (const bool modal : {false, true}) {
+            SCOPED_TRACE(std::string(modal ? "owner disabled by its modal dialog" : "a lone top-level") + ", back " +
+                         (back == Back::TopLevel ? "to the top-level"
+                          : back == Back::Inside ? "inside it"
+                                                 : "to the top-level, then inside"));
+            const win::HWND top = make(0, "X11Keys", "Keys", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+            const win::HWND field = make(0, "X11Keys", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 20, top);
+            win::SetFocus(field);
+            win::HWND keys = field;
+            if (modal) {
+                const win::HWND dialog = make(0, "X11Keys", "Dialog", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE,
+                                              150, 150, 200, 100, top);
+                win::EnableWindow(top, win::FALSE);
+                win::SetActiveWindow(dialog);
+                keys = dialog;
+            }
+            ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(win::GetActiveWindow())); }));
+            ASSERT_EQ(win::GetFocus(), keys);
 
-        const ::Window outside = XCreateSimpleWindow(other, DefaultRootWindow(other), 600, 600, 50, 50, 0, 0, 0);
-        XMapWindow(other, outside);
-        XSync(other, False);
-        ASSERT_TRUE(settleUntil([&] { return viewable(outside); }));
-        XSetInputFocus(other, outside, RevertToParent, CurrentTime);
-        ASSERT_TRUE(settleUntil([&] { return win::GetActiveWindow() == nullptr; }));
+            const ::Window outside = XCreateSimpleWindow(other, DefaultRootWindow(other), 600, 600, 50, 50, 0, 0, 0);
+            XMapWindow(other, outside);
+            XSync(other, False);
+            ASSERT_TRUE(settleUntil([&] { return viewable(outside); }));
+            XSetInputFocus(other, outside, RevertToParent, CurrentTime);
+            ASSERT_TRUE(settleUntil([&] { return win::GetActiveWindow() == nullptr; }));
 
-        XSetInputFocus(other, win::x11SurfaceWindow(top), RevertToParent, CurrentTime);
-        XSync(other, False);
-        EXPECT_TRUE(settleUntil([&] { return win::GetFocus() == keys; })) << win::GetFocus();
-        EXPECT_TRUE(typedKeyReaches(keys)) << log.text();
-        win::EnableWindow(top, win::TRUE);
-        win::DestroyWindow(top);
-        XDestroyWindow(other, outside);
-        drain();
-    }
+            const ::Window topWindow = win::x11SurfaceWindow(top);
+            const ::Window inside = focusWindowOf(topWindow);
+            ASSERT_NE(inside, 0u);
+            if (back != Back::Inside)
+                XSetInputFocus(other, topWindow, RevertToParent, CurrentTime);
+            if (back != Back::TopLevel)
+                XSetInputFocus(other, inside, RevertToParent, CurrentTime);
+            XSync(other, False);
+            EXPECT_TRUE(settleUntil([&] { return win::GetFocus() == keys; })) << win::GetFocus();
+            EXPECT_TRUE(typedKeyReaches(keys)) << log.text();
+            win::EnableWindow(top, win::TRUE);
+            win::DestroyWindow(top);
+            XDestroyWindow(other, outside);
+            drain();
+        }
 }
 
 }  // namespace

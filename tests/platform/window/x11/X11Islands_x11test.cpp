@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -60,21 +61,34 @@ protected:
         return settleUntil(seen, boundMilliseconds);
     }
 
+    // An active frame with a field that has the focus and an island below
+    // it; no island when it cannot be made.
+    struct Frame {
+        win::HWND top, field, island;
+    };
+    Frame makeFrame() {
+        xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
+        Frame f;
+        f.top = make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
+        f.field = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 400, 40, f.top);
+        f.island =
+            make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 50, 400, 250, f.top);
+        if (!win::makeIsland(f.island))
+            f.island = nullptr;
+        win::SetActiveWindow(f.top);
+        win::SetFocus(f.field);
+        return f;
+    }
+
     pid_t plug = -1;
     std::string report;
 };
 
 TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
-    xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
     // A frame holds the keyboard (X focus) until a plug asks for it.
-    const win::HWND top =
-        make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
-    const win::HWND edit = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 400, 40, top);
-    const win::HWND island =
-        make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 50, 400, 250, top);
-    ASSERT_TRUE(win::makeIsland(island));
-    win::SetActiveWindow(top);
-    win::SetFocus(edit);
+    const Frame frame = makeFrame();
+    const win::HWND top = frame.top, edit = frame.field, island = frame.island;
+    ASSERT_NE(island, nullptr);
     ASSERT_TRUE(settleUntil([&] { return viewable(win::x11IslandWindow(island)); }));
     const unsigned long socket = win::x11IslandWindow(island);
     start(socket);
@@ -111,7 +125,7 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
     click(at.left + 200, at.top + 150);
     ASSERT_TRUE(reported("xembed-focus-in")) << reportText() << plugGeometry();
     // The keyboard is the plug's now: the X focus is inside its window.
-    EXPECT_TRUE(settleUntil([&] {
+    const auto plugHasXFocus = [&] {
         Window root, parent, *children = nullptr;
         unsigned n = 0;
         XQueryTree(other, socket, &root, &parent, &children, &n);
@@ -119,7 +133,8 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
         if (children)
             XFree(children);
         return hasXFocus(plugWindow);
-    }));
+    };
+    EXPECT_TRUE(settleUntil(plugHasXFocus));
     EXPECT_EQ(win::GetFocus(), island);
     const auto entries = log.entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
@@ -162,6 +177,23 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
     // Focus leaving the island takes it out of the plug.
     win::SetFocus(edit);
     EXPECT_TRUE(reported("xembed-focus-out"));
+
+    // Focus leaving the plug for a window in another top-level that
+    // shows (a modeless dialog the user goes back to) leaves the X focus
+    // in that top-level: the plug's own top-level never takes it back.
+    const win::HWND dialog =
+        make(0, "X11PlugFrame", "Dialog", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE, 700, 100, 200, 100, top);
+    const win::HWND field = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 100, 20, dialog);
+    const unsigned long dialogWindow = win::x11SurfaceWindow(dialog);
+    ASSERT_TRUE(settleUntil([&] { return viewable(dialogWindow); }));
+    win::GetWindowRect(island, &at);
+    click(at.left + 200, at.top + 150);
+    ASSERT_TRUE(settleUntil(plugHasXFocus));
+    win::SetActiveWindow(dialog);
+    win::SetFocus(field);
+    EXPECT_TRUE(settleUntil([&] { return hasXFocus(dialogWindow); }, 2000))
+        << "the plug's top-level took the X focus back";
+    EXPECT_TRUE(typedKeyReaches(field)) << log.text();
 }
 
 }  // namespace
@@ -200,4 +232,71 @@ TEST_F(X11Plug, ADisabledIslandsPlugIgnoresTheMouse) {
     ASSERT_TRUE(settleUntil([&] { return inputRectangles() > 0; }));
     click(at.left + 200, at.top + 150);
     EXPECT_TRUE(reported("xembed-focus-in")) << reportText();
+}
+
+// A plug hands back the keys it does not take on its own connection, so a
+// Shift or Control the server sent it can come after a key the server sent
+// the program later: the key is typed with the modifiers the server held
+// for it, and the late modifier changes nothing.
+TEST_F(X11Plug, AModifierAPlugHandsBackLateLeavesTheKeyTypedAfterItAsTyped) {
+    const Frame frame = makeFrame();
+    const win::HWND field = frame.field, island = frame.island;
+    ASSERT_NE(island, nullptr);
+    const unsigned h = XKeysymToKeycode(other, XK_h);
+    const unsigned shift = XKeysymToKeycode(other, XK_Shift_L);
+    const unsigned control = XKeysymToKeycode(other, XK_Control_L);
+    struct Key {
+        unsigned keycode;
+        bool press;
+        unsigned state;  // the modifiers the server held for it
+    };
+    const struct {
+        const char* name;
+        std::vector<Key> keys;  // in the order they reach the program
+        win::WPARAM typed;
+        int controlKeys, shiftKeys;  // the modifier messages the field gets
+    } cases[] = {
+        {"Control released before h, handed back after it",
+         {{control, true, 0}, {h, true, 0}, {h, false, 0}, {control, false, ControlMask}},
+         'h',
+         2,
+         0},
+        {"Shift pressed before h, handed back after it",
+         {{h, true, ShiftMask}, {h, false, ShiftMask}, {shift, true, 0}, {shift, false, ShiftMask}},
+         'H',
+         0,
+         2},
+        {"Shift in order",
+         {{shift, true, 0}, {h, true, ShiftMask}, {h, false, ShiftMask}, {shift, false, ShiftMask}},
+         'H',
+         0,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drain();
+        log.clear();
+        for (const Key& k : c.keys)
+            ASSERT_TRUE(win::x11IslandKey(island, k.press, k.keycode, k.state));
+        drain();
+        int chars = 0, controlKeys = 0, shiftKeys = 0;
+        win::WPARAM typed = 0;
+        for (const uitest::LoggedMessage& m : log.entries()) {
+            if (m.hwnd != field)
+                continue;
+            if (m.message == win::WM_CHAR) {
+                ++chars;
+                typed = m.wParam;
+            }
+            const bool key = m.message == win::WM_KEYDOWN || m.message == win::WM_KEYUP;
+            controlKeys += key && m.wParam == win::VK_CONTROL;
+            shiftKeys += key && m.wParam == win::VK_SHIFT;
+        }
+        EXPECT_EQ(chars, 1) << log.text();
+        EXPECT_EQ(typed, c.typed) << log.text();
+        EXPECT_EQ(controlKeys, c.controlKeys) << log.text();
+        EXPECT_EQ(shiftKeys, c.shiftKeys) << log.text();
+        EXPECT_EQ(win::GetKeyState(win::VK_CONTROL) & 0x8000, 0);
+        EXPECT_EQ(win::GetKeyState(win::VK_SHIFT) & 0x8000, 0);
+    }
 }
