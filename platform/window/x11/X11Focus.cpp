@@ -143,13 +143,10 @@ void X11Backend::refocusTopLevel(HWND top) {
 // the focus keeps it.
 void X11Backend::takeFocusBackFromPlug(::Window xfocus) {
     const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
-    // The plug's own window or one inside it.
-    std::vector<::Window> chain;
-    for (::Window xid = xfocus; xid && xid != root_ && chain.size() < 64; xid = parentOf(xid))
-        chain.push_back(xid);
     for (auto& entry : islands_) {
         const Island& i = entry.second;
-        if (!i.plug || std::find(chain.begin(), chain.end(), i.plug) == chain.end())
+        // The plug's own window or one inside it.
+        if (!i.plug || !isInside(xfocus, i.plug))
             continue;
         if (entry.first == focus)
             return;
@@ -216,14 +213,14 @@ void X11Backend::followFocus() {
     // back end follows it in and out of plugged islands.
     const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
     followFocusTopLevel(focus);
+    if (focus == lastFocus_)
+        return;
+    lastFocus_ = focus;
     // The top-level that took the X focus for the window with our focus (it
     // shows); a plug that loses the focus gives the X focus back to its own
     // top-level only when no other one took it.
     const HWND focusTop = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
     const HWND xFocusTop = focusTop && focusTop == lastFocusTop_ && surfaces_.count(focusTop) ? focusTop : nullptr;
-    if (focus == lastFocus_)
-        return;
-    lastFocus_ = focus;
     for (auto& entry : islands_) {
         Island& i = entry.second;
         const bool in = entry.first == focus && i.plug && i.plugTakesKeys;
